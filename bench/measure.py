@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Measures the figures that matter to the installer's users; bench/run calls it.
+
+Each figure is printed beside its reference, measured in the same run, and the table is added
+to bench/RESULTS.md with the date and the machine.
+"""
+
+import datetime
+import os
+import pathlib
+import platform
+import struct
+import subprocess
+import sys
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+
+import harness  # noqa: E402
+import run as cases  # noqa: E402
+from harness import wait_until  # noqa: E402
+
+PAYLOAD_SIZE = 37_906_443
+BENCH = ROOT / "build" / "bench"
+TOOLS = ROOT / "build" / "win64" / "host-tools"
+STANDINS = ROOT / "build" / "win64" / "tools" / "standins"
+RELEASE = ROOT / "build" / "win32" / "installer.exe"
+TRIVIAL = ROOT / "build" / "win32" / "bench" / "trivial_program.exe"
+
+
+def raw_data_bytes(path):
+    """Total size of the raw-data (type 10) resources of a PE file."""
+    data = pathlib.Path(path).read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    magic = struct.unpack_from("<H", data, optional)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    resource_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
+    table = optional + optional_size
+    spans = [struct.unpack_from("<8xIIII", data, table + 40 * i) for i in range(sections)]
+
+    def offset(rva):
+        for size, address, raw_size, raw_offset in spans:
+            if address <= rva < address + max(size, raw_size):
+                return raw_offset + rva - address
+        raise ValueError(f"RVA {rva:#x} outside the sections")
+
+    base = offset(resource_rva)
+
+    def entries(directory):
+        named, numbered = struct.unpack_from("<12xHH", data, base + directory)
+        for i in range(named + numbered):
+            name, target = struct.unpack_from("<II", data, base + directory + 16 + 8 * i)
+            yield name, target
+
+    total = 0
+    for type_id, types in entries(0):
+        if type_id != 10:
+            continue
+        for _, names in entries(types & 0x7FFFFFFF):
+            for _, leaf in entries(names & 0x7FFFFFFF):
+                total += struct.unpack_from("<4xI", data, base + leaf)[0]
+    return total
+
+
+def build_bench_program():
+    """A win64 installer carrying a payload of the real size, and the payload-write timer."""
+    BENCH.mkdir(parents=True, exist_ok=True)
+    payload = BENCH / "payload.zip"
+    if not payload.exists() or payload.stat().st_size != PAYLOAD_SIZE:
+        subprocess.run([str(TOOLS / "make_sample_payload"), str(payload),
+                        str(STANDINS / "standin_app_main.exe"),
+                        str(STANDINS / "standin_zerarivur.exe"), f"--size={PAYLOAD_SIZE}"],
+                       check=True)
+    tree = BENCH / "win64"
+    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(tree), "-DCMAKE_BUILD_TYPE=Release",
+                    f"--toolchain={ROOT / 'cmake' / 'toolchain-mingw-x86_64.cmake'}",
+                    f"-DSETUP_PAYLOAD={payload}"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(tree), "-j2", "--target", "installer",
+                    "payload_write"], check=True, stdout=subprocess.DEVNULL)
+    return payload, tree / "installer.exe", tree / "bench" / "payload_write.exe"
+
+
+def process_of(machine, name):
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            args = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+            environ = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if (f"WINEPREFIX={machine.prefix}".encode() in environ and
+                any(arg.lower().endswith(name.encode()) for arg in args)):
+            return int(pid)
+    return None
+
+
+def anonymous_kb(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("RssAnon:"):
+            return int(line.split()[1])
+    return 0
+
+
+def cpu_seconds(pid):
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class Installation:
+    """One installation of the bench program, watched from outside."""
+
+    def __init__(self, program, cache):
+        self.program = program
+        self.cache = cache
+
+    def start(self, drives=("d",)):
+        self.args = type("Args", (), {"cache": str(self.cache)})()
+        self.run = cases.Run(self.args, list(drives), "bench")
+        self.window = self.run.open(self.program)
+        self.pid = wait_until(lambda: process_of(self.run.machine, "installer.exe"), 10,
+                              "the installer's process")
+        self.run.agree()
+        return self
+
+    def close(self):
+        self.run.close()
+
+
+def measure_installation(program, cache):
+    """Peak private memory and the program's overhead over one whole installation."""
+    inst = Installation(program, cache).start()
+    try:
+        target = inst.run.machine.path("d:\\duzozudiv\\")
+        extracted = target / "duzozudiv"
+        moments = {}
+        peak = anonymous_kb(inst.pid)
+        baseline = peak
+        clicked = time.monotonic()
+        inst.window.click(*cases.AGREE)
+        inst.window.move(*cases.AWAY)
+        watched = {"script": target / "un7zip_duzozudiv.bat", "extracted": extracted,
+                   "probe": extracted / "zerarivur.exe", "launcher": target / "install.bat"}
+        deadline = clicked + 300
+        while "done" not in moments and time.monotonic() < deadline:
+            now = time.monotonic()
+            peak = max(peak, anonymous_kb(inst.pid))
+            for name, path in watched.items():
+                if name not in moments and path.exists():
+                    moments[name] = now
+            if "launcher" in moments and now - moments["launcher"] > 50:
+                if inst.run.display_ems() < 8.5:
+                    moments["done"] = time.monotonic()
+                continue
+            time.sleep(0.01)
+        if "done" not in moments:
+            raise harness.Failure(f"the installation did not finish: {sorted(moments)}")
+        total = moments["done"] - clicked
+        archive = (moments["extracted"] - moments["script"]) + max(
+            0.0, moments["probe"] - moments["extracted"] - 10)
+        return peak, baseline, total, archive
+    finally:
+        inst.close()
+
+
+def measure_waiting(program, payload, cache, how):
+    """The share of a core the program uses while it polls: the extracted folder that never
+    comes (archive end record broken), or the setup program that never comes (renamed)."""
+    folder = BENCH / f"waiting-{how}"
+    folder.mkdir(parents=True, exist_ok=True)
+    if how == "folder":
+        copy = cases.damaged_copy(program, payload, folder)
+    else:
+        data = bytearray(pathlib.Path(program).read_bytes())
+        data = data.replace(b"duzozudiv/zerarivur.exe", b"duzozudiv/zerarivur.exf")
+        copy = folder / "installer.exe"
+        copy.write_bytes(bytes(data))
+    inst = Installation(copy, cache).start()
+    try:
+        target = inst.run.machine.path("d:\\duzozudiv\\")
+        inst.window.click(*cases.AGREE)
+        inst.window.move(*cases.AWAY)
+        if how == "folder":
+            wait_until(lambda: (target / "un7zip_duzozudiv.bat").exists(), 60, "the script")
+            time.sleep(5)
+        else:
+            wait_until(lambda: (target / "install.bat").exists(), 90, "install.bat")
+            time.sleep(2)
+        start_cpu, start = cpu_seconds(inst.pid), time.monotonic()
+        time.sleep(20)
+        return (cpu_seconds(inst.pid) - start_cpu) / (time.monotonic() - start)
+    finally:
+        inst.close()
+
+
+def windows_path(path):
+    """The path under Wine, where this machine's files are on drive Z:."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def machine_line():
+    cpu = "unknown processor"
+    for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    return f"{platform.system()} {platform.release()} {platform.machine()}, {os.cpu_count()} cores, {cpu}"
+
+
+def main():
+    rows = []
+
+    code = RELEASE.stat().st_size - raw_data_bytes(RELEASE)
+    rows.append(("program code (win32, stripped, without raw-data resources)",
+                 f"{code / 1024:.0f} KB", f"trivial C++ program {TRIVIAL.stat().st_size / 1024:.0f} KB; target ≤ 256 KB"))
+
+    payload, program, writer = build_bench_program()
+    cache = BENCH / "e2e"
+    display = harness.Display()
+    machine = harness.Machine(cache, ["d"], display)
+    try:
+        out = machine.run(writer, windows_path(program), windows_path(payload), "D:\\", "5",
+                          timeout=300)
+        if out.returncode != 0:
+            raise harness.Failure(f"payload_write failed: {out.stderr.decode(errors='replace')}")
+        write, copy, size = out.stdout.split()
+    finally:
+        machine.close()
+        display.close()
+    write, copy = float(write), float(copy)
+    rows.append(("payload resource written to its file", f"{int(size) / write / 1e6:.0f} MB/s",
+                 f"plain file copy {int(size) / copy / 1e6:.0f} MB/s; ratio {copy / write:.2f} (target ≥ 0.9)"))
+
+    peak, baseline, total, archive = measure_installation(program, cache)
+    rows.append(("peak private memory during an installation", f"{peak / 1024:.1f} MB",
+                 f"payload {PAYLOAD_SIZE / 1e6:.1f} MB; at the window's start {baseline / 1024:.1f} MB; target ≤ 16 MB"))
+    for how, what in (("folder", "waiting for the extracted folder (1 ms polls)"),
+                      ("probe", "waiting for the setup program (1 s polls)")):
+        share = measure_waiting(program, payload, cache, how)
+        rows.append((f"processor time {what}", f"{share * 100:.2f} % of a core", "target ≤ 2 %"))
+    overhead = total - 70 - archive
+    rows.append(("Install pressed → 系统已安装完成, less 70 s of sleeps and the archive program",
+                 f"{overhead:.2f} s", f"whole installation {total:.1f} s, archive program {archive:.1f} s; target ≤ 1 s"))
+
+    width = max(len(row[0]) for row in rows)
+    lines = [f"| {'figure':<{width}} | measured | reference |", f"|{'-' * (width + 2)}|---|---|"]
+    lines += [f"| {name:<{width}} | {value} | {reference} |" for name, value, reference in rows]
+    table = "\n".join(lines)
+    print(table)
+    results = ROOT / "bench" / "RESULTS.md"
+    stamp = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+    with results.open("a") as out:
+        out.write(f"\n## {stamp} — {machine_line()}\n\n{table}\n")
+    print(f"\nAdded to {results.relative_to(ROOT)}")
+
+
+if __name__ == "__main__":
+    main()
