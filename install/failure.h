@@ -5,14 +5,15 @@
 
 #include <exception>
 #include <string>
-#include <utility>
 
 namespace install {
 
 class Failure : public std::exception {
  public:
-  explicit Failure(std::string text) : text_(std::move(text)) {}
-  const char* what() const noexcept override { return text_.c_str(); }
+  // Defined out of line: one copy of the class's code and table serves every place that throws.
+  explicit Failure(std::string text);
+  ~Failure() override;
+  const char* what() const noexcept override;
 
  private:
   std::string text_;
