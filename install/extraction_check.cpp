@@ -1,6 +1,6 @@
 #include "install/extraction_check.h"
 
-#include <set>
+#include <algorithm>
 
 #include "install/failure.h"
 
@@ -30,10 +30,16 @@ struct Seen {
                                : std::string(kExtractionFailedText) + "：" + reason);
 }
 
+// A payload lists a folder's files together, so the folder is most often the one added last.
+void AddFolder(std::vector<std::string>& folders, const std::string& folder) {
+  if (std::find(folders.rbegin(), folders.rend(), folder) == folders.rend())
+    folders.push_back(folder);
+}
+
 // The archive program names each file by its GBK name under the output folder, with '/' as
 // '\'. A name that could land elsewhere (a parent step, a drive) is refused outright.
 std::string PathOf(const std::string& target, const std::string& name, OperatingSystem& os,
-                   std::set<std::string>& folders) {
+                   std::vector<std::string>& folders) {
   std::string decoded;
   try {
     decoded = os.DecodeGbk(name);
@@ -51,7 +57,7 @@ std::string PathOf(const std::string& target, const std::string& name, Operating
     path += part;
     if (slash == std::string::npos) return path;
     path += '\\';
-    folders.insert(path);
+    AddFolder(folders, path);
     start = slash + 1;
   }
 }
@@ -61,7 +67,7 @@ class Check {
   Check(const std::vector<PayloadFile>& files, const std::string& target, EventPump& window,
         OperatingSystem& os)
       : window_(window), os_(os) {
-    folders_.insert(target);
+    folders_.push_back(target);
     for (const PayloadFile& file : files)
       files_.push_back({PathOf(target, file.name, os, folders_), file.size, file.crc32});
   }
@@ -108,7 +114,7 @@ class Check {
 
   EventPump& window_;
   OperatingSystem& os_;
-  std::set<std::string> folders_;
+  std::vector<std::string> folders_;  // each folder the files lie in, once
   std::vector<ExpectedFile> files_;
 };
 

@@ -20,7 +20,10 @@ constexpr std::uint64_t kEncryptionHeaderSize = 12;
 
 [[noreturn]] void Damaged(const std::string& what) { throw Failure("安装包已损坏：" + what); }
 
-std::string Entry(std::uint64_t index) { return "第 " + std::to_string(index + 1) + " 个条目"; }
+// The end record counts entries in 16 bits, so the number fits any unsigned long.
+std::string Entry(std::uint64_t index) {
+  return "第 " + std::to_string(static_cast<unsigned long>(index + 1)) + " 个条目";
+}
 
 // Little-endian fields of the archive. Callers check every offset against the archive's end
 // first; reading outside it anyway would throw rather than touch foreign memory.
