@@ -27,3 +27,18 @@ void __throw_logic_error(const char* what) { throw install::Failure(what); }
 void __throw_out_of_range(const char* what) { throw install::Failure(what); }
 void __throw_out_of_range_fmt(const char* format, ...) { throw install::Failure(format); }
 }  // namespace std
+
+// The runtime keeps its record of caught and uncaught exceptions per thread, through emulated
+// thread-local storage and its locks. The program runs one thread, so one record serves. Its
+// layout is the C++ ABI's: the caught exceptions, then the count of uncaught ones.
+namespace {
+struct ExceptionGlobals {
+  void* caught_exceptions;
+  unsigned int uncaught_exceptions;
+} exception_globals;
+}  // namespace
+
+extern "C" {
+void* __cxa_get_globals() noexcept { return &exception_globals; }
+void* __cxa_get_globals_fast() noexcept { return &exception_globals; }
+}
