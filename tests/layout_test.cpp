@@ -85,16 +85,19 @@ TEST(StoredLayout, Styles) {
       {0x4B, 0x67, 0xA1, 255}, {0x4B, 0x67, 0xA1, 255}, {0x2A, 0x42, 0x80, 255}, 0, true};
   const ui::ButtonFace pressed{
       {0xFF, 0xFF, 0xFF, 255}, {0, 0, 0, 255}, {0x2A, 0x42, 0x80, 255}, 0, true};
-  EXPECT_EQ(window.button_styles.at("button"), (ui::ButtonStyle{normal, hover, pressed, 1}));
+  ASSERT_TRUE(window.FindButtonStyle("button") && window.FindButtonStyle("display"));
+  EXPECT_EQ(*window.FindButtonStyle("button"), (ui::ButtonStyle{normal, hover, pressed, 1}));
   ui::ButtonFace red = normal;
   red.text = {0xFF, 0, 0, 255};
   red.text_size = 24;
-  EXPECT_EQ(window.button_styles.at("display"), (ui::ButtonStyle{red, hover, pressed, 1}));
+  EXPECT_EQ(*window.FindButtonStyle("display"), (ui::ButtonStyle{red, hover, pressed, 1}));
   EXPECT_EQ(window.Find("BCButton1")->style, "display");
   for (const char* button : {"btnClose", "btnInstall", "btnAgree"})
     EXPECT_EQ(window.Find(button)->style, "button");
 
-  const ui::PanelStyle& panel = window.panel_styles.at(window.Find("BCPanel1")->style);
+  const ui::PanelStyle* found = window.FindPanelStyle(window.Find("BCPanel1")->style);
+  ASSERT_TRUE(found);
+  const ui::PanelStyle& panel = *found;
   EXPECT_EQ(panel.gradient[0], (ui::Color{0xF5, 0xFA, 0xFF, 255}));
   EXPECT_EQ(panel.gradient[1], (ui::Color{0xE6, 0xF0, 0xFA, 255}));
   EXPECT_EQ(panel.gradient[2], (ui::Color{0xDC, 0xE6, 0xF4, 255}));
