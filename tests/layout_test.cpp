@@ -85,16 +85,19 @@ TEST(StoredLayout, Styles) {
       {0x4B, 0x67, 0xA1, 255}, {0x4B, 0x67, 0xA1, 255}, {0x2A, 0x42, 0x80, 255}, 0, true};
   const ui::ButtonFace pressed{
       {0xFF, 0xFF, 0xFF, 255}, {0, 0, 0, 255}, {0x2A, 0x42, 0x80, 255}, 0, true};
-  EXPECT_EQ(window.button_styles.at("button"), (ui::ButtonStyle{normal, hover, pressed, 1}));
+  ASSERT_TRUE(window.FindButtonStyle("button") && window.FindButtonStyle("display"));
+  EXPECT_EQ(*window.FindButtonStyle("button"), (ui::ButtonStyle{normal, hover, pressed, 1}));
   ui::ButtonFace red = normal;
   red.text = {0xFF, 0, 0, 255};
   red.text_size = 24;
-  EXPECT_EQ(window.button_styles.at("display"), (ui::ButtonStyle{red, hover, pressed, 1}));
+  EXPECT_EQ(*window.FindButtonStyle("display"), (ui::ButtonStyle{red, hover, pressed, 1}));
   EXPECT_EQ(window.Find("BCButton1")->style, "display");
   for (const char* button : {"btnClose", "btnInstall", "btnAgree"})
     EXPECT_EQ(window.Find(button)->style, "button");
 
-  const ui::PanelStyle& panel = window.panel_styles.at(window.Find("BCPanel1")->style);
+  const ui::PanelStyle* found = window.FindPanelStyle(window.Find("BCPanel1")->style);
+  ASSERT_TRUE(found);
+  const ui::PanelStyle& panel = *found;
   EXPECT_EQ(panel.gradient[0], (ui::Color{0xF5, 0xFA, 0xFF, 255}));
   EXPECT_EQ(panel.gradient[1], (ui::Color{0xE6, 0xF0, 0xFA, 255}));
   EXPECT_EQ(panel.gradient[2], (ui::Color{0xDC, 0xE6, 0xF4, 255}));
@@ -160,8 +163,53 @@ INSTANTIATE_TEST_SUITE_P(
               "窗口布局第 8 行：属性 bounds 重复"},
         Fault{"UnknownBlock", "menu m\n", "窗口布局第 6 行：未知的块 menu"},
         Fault{"TooManyValues", "control l TLabel\n  bounds 0 0 1 1 1\n",
-              "窗口布局第 7 行：属性 bounds 的值过多"}),
+              "窗口布局第 7 行：属性 bounds 的值过多"},
+        Fault{"DuplicateForm", "form B\n", "窗口布局第 6 行：form 块重复"},
+        Fault{"HeaderNames", "control l\n", "窗口布局第 6 行：control 块的标题应有 2 个名称"},
+        Fault{"DuplicateControl", "control l TLabel\n  bounds 0 0 1 1\ncontrol l TLabel\n",
+              "窗口布局第 8 行：控件 l 重复"},
+        // Reported at the second block's header, once its properties are read.
+        Fault{"DuplicateStyle",
+              "panel-style p\n  gradient #000000 #000000 50 #000000 #000000\n"
+              "panel-style p\n  gradient #000000 #000000 50 #000000 #000000\n",
+              "窗口布局第 8 行：样式 p 重复"},
+        Fault{"MissingValue", "control l TLabel\n  bounds 0 0 1\n",
+              "窗口布局第 7 行：属性 bounds 缺少值"},
+        Fault{"QuotedWord", "control l TLabel\n  bounds 0 0 1 1\n  parent \"p\"\n",
+              "窗口布局第 8 行：属性 parent 的值不应加引号：\"p\""},
+        Fault{"UnquotedString", "control l TLabel\n  bounds 0 0 1 1\n  caption a\n",
+              "窗口布局第 8 行：属性 caption 的值应加引号：a"},
+        Fault{"InvalidChoice", "control l TLabel\n  bounds 0 0 1 1\n  visible yes\n",
+              "窗口布局第 8 行：属性 visible 的值无效：yes"},
+        Fault{"NumberOutOfRange", "control l TLabel\n  bounds 0 0 1 2147483648\n",
+              "窗口布局第 7 行：属性 bounds 应为整数：2147483648"},
+        Fault{"ExpectedWord", "button-style s\n  normal background #000000 edge #000000\n",
+              "窗口布局第 7 行：属性 normal 此处应为 border"},
+        Fault{"Opacity",
+              "panel-style p\n  gradient #000000 #000000 50 #000000 #000000\n"
+              "  border #000000 256\n",
+              "窗口布局第 8 行：不透明度应在 0 到 255 之间"},
+        Fault{
+            "ParentNotPanel",
+            "control a TLabel\n  bounds 0 0 1 1\ncontrol b TLabel\n  parent a\n  bounds 0 0 1 1\n",
+            "窗口布局第 8 行：父控件 a 应为此前定义的面板"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+// Button and panel styles are named apart: one name may serve one of each.
+TEST(StoredLayout, StyleNamesPerKind) {
+  const ui::WindowDescription window = ui::ParseLayout(
+      std::string(kForm) +
+      "panel-style s\n  gradient #000000 #000000 40 #000000 #000000\n"
+      "button-style s\n"
+      "  normal background #000000 border #000000 text #000000 size 1\n"
+      "  hover background #000000 border #000000 text #000000 size 2\n"
+      "  pressed background #000000 border #000000 text #000000 size 3\n"
+      "control p TBCPanel\n  bounds 0 0 1 1\n  style s\n"
+      "control b TBCButton\n  parent p\n  bounds 0 0 1 1\n  caption \"c\"\n  style s\n");
+  ASSERT_TRUE(window.FindPanelStyle("s") && window.FindButtonStyle("s"));
+  EXPECT_EQ(window.FindPanelStyle("s")->gradient_split_percent, 40);
+  EXPECT_EQ(window.FindButtonStyle("s")->pressed.text_size, 3);
+}
 
 TEST(StoredLayout, MissingFormBlock) {
   EXPECT_THROW(ui::ParseLayout("control l TLabel\n  bounds 0 0 1 1\n"), install::Failure);

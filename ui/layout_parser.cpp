@@ -1,153 +1,301 @@
 #include "ui/layout_parser.h"
 
-#include <charconv>
-#include <functional>
-#include <set>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "install/failure.h"
 
 namespace ui {
 
 void FailAtLine(int line, const std::string& what) {
-  throw install::Failure("窗口布局第 " + std::to_string(line) + " 行：" + what);
+  std::string text = "窗口布局第 ";
+  text.append(std::to_string(line)).append(" 行：").append(what);
+  throw install::Failure(std::move(text));
 }
 
 namespace {
 
-struct Line {
-  int number = 0;
-  bool indented = false;
-  std::vector<std::string> tokens;
-};
+// Every fault names its line. Its text, `before` + `name` + `after` + `value`, is put together
+// here once, not at each check.
+[[noreturn]] void Fail(int line, const char* before, const char* after = "",
+                       std::string_view name = {}, std::string_view value = {}) {
+  std::string text = before;
+  text.append(name).append(after).append(value);
+  FailAtLine(line, text);
+}
+
+// Whether `token` is the word that `words` starts with; a word ends at a space or at the end.
+bool IsWord(const char* words, std::string_view token) {
+  std::size_t i = 0;
+  while (i < token.size() && words[i] && words[i] != ' ' && words[i] == token[i]) ++i;
+  return i == token.size() && (!words[i] || words[i] == ' ');
+}
+
+// The position of `token` in a list of words separated by single spaces, or -1.
+int IndexOf(const char* words, std::string_view token) {
+  for (int index = 0;; ++index) {
+    if (IsWord(words, token)) return index;
+    while (*words && *words != ' ') ++words;
+    if (!*words++) return -1;
+  }
+}
+
+// The block types, as IndexOf finds them in kBlocks.
+enum Block { kFormBlock, kControlBlock, kButtonStyleBlock, kPanelStyleBlock };
+constexpr char kBlocks[] = "form control button-style panel-style";
+
+// Built, then moved in: std::string's assign would bring a copy of its replace code into this file.
+void Set(std::string& target, std::string_view value) { target = std::string(value); }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-Line Tokenize(std::string_view text, int number) {
-  Line line{number, !text.empty() && IsSpace(text.front()), {}};
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (IsSpace(text[i])) {
-      ++i;
-    } else if (text[i] == '#' && (i == 0 || IsSpace(text[i - 1])) &&
-               (line.tokens.empty() || i + 1 >= text.size() || IsSpace(text[i + 1]))) {
-      break;  // a comment; "#RRGGBB" after a key is a colour
-    } else if (text[i] == '"') {
-      std::size_t end = text.find('"', i + 1);
-      if (end == std::string_view::npos) FailAtLine(number, "引号没有结束");
-      line.tokens.emplace_back(text.substr(i, end + 1 - i));
-      i = end + 1;
-    } else {
-      std::size_t end = i;
-      while (end < text.size() && !IsSpace(text[end])) ++end;
-      line.tokens.emplace_back(text.substr(i, end - i));
-      i = end;
-    }
-  }
-  return line;
-}
-
-// Reads the values of one property line, in order.
+// One line's words and quoted strings, read one at a time: the block word or key first, then
+// the values.
 class Values {
  public:
-  Values(const Line& line, std::string key) : line_(line), key_(std::move(key)) {}
+  Values(std::string_view text, int line) : text_(text), line_(line) { next_ = Scan(); }
 
-  int number() const { return line_.number; }
-  bool More() const { return next_ < line_.tokens.size(); }
-
-  const std::string& Word() {
-    if (!More()) FailAtLine(number(), "属性 " + key_ + " 缺少值");
-    const std::string& token = line_.tokens[next_++];
-    if (token.front() == '"') FailAtLine(number(), "属性 " + key_ + " 的值不应加引号：" + token);
+  int line() const { return line_; }
+  bool More() const { return !next_.empty(); }
+  // The next token as it stands, quotes included.
+  std::string_view Take() {
+    std::string_view token = next_;
+    next_ = Scan();
     return token;
   }
-  std::string String() {
-    if (!More()) FailAtLine(number(), "属性 " + key_ + " 缺少值");
-    const std::string& token = line_.tokens[next_++];
-    if (token.front() != '"') FailAtLine(number(), "属性 " + key_ + " 的值应加引号：" + token);
-    return token.substr(1, token.size() - 2);
+  // The key: the first token, which may not be quoted either.
+  std::string_view Key() {
+    key_ = next_;
+    return Word();
   }
-  int Int() { return Parse(Word()); }
-  // An integer, or the given word standing for a default value.
-  int IntOr(std::string_view word, int fallback) {
-    const std::string& token = Word();
-    return token == word ? fallback : Parse(token);
+
+  std::string_view Word() {
+    std::string_view token = Next();
+    if (token.front() == '"') Fail(" 的值不应加引号：", token);
+    return token;
   }
-  int Parse(const std::string& token) const {
-    int value = 0;
-    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size())
-      FailAtLine(number(), "属性 " + key_ + " 应为整数：" + token);
-    return value;
+  std::string_view String() {
+    std::string_view token = Next();
+    if (token.front() != '"') Fail(" 的值应加引号：", token);
+    return {token.data() + 1, token.size() - 2};
   }
-  bool Bool() { return Choice<bool>({{"true", true}, {"false", false}}); }
+  int Int() { return ToInt(Word()); }
+  // An integer, or "default" for 0.
+  int IntOrDefault() {
+    std::string_view token = Word();
+    return IsWord("default", token) ? 0 : ToInt(token);
+  }
+  // Which of the space-separated `words` the value is.
+  int Choice(const char* words) {
+    std::string_view token = Word();
+    int index = IndexOf(words, token);
+    if (index < 0) Fail(" 的值无效：", token);
+    return index;
+  }
+  bool Bool() { return Choice("false true") == 1; }
   Color Colour() {
-    const std::string& token = Word();
+    std::string_view token = Word();
     unsigned value = 0;
-    auto [end, error] = std::from_chars(token.data() + 1, token.data() + token.size(), value, 16);
-    if (token.size() != 7 || token[0] != '#' || error != std::errc() ||
-        end != token.data() + token.size())
-      FailAtLine(number(), "属性 " + key_ + " 应为颜色 #RRGGBB：" + token);
+    bool valid = token.size() == 7 && token[0] == '#';
+    for (std::size_t i = 1; valid && i < token.size(); ++i) {
+      char c = token[i];
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+      valid = digit >= 0;
+      value = value << 4 | digit;
+    }
+    if (!valid) Fail(" 应为颜色 #RRGGBB：", token);
     return Color{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
                  static_cast<std::uint8_t>(value), 255};
   }
-  template <class T>
-  T Choice(std::initializer_list<std::pair<std::string_view, T>> choices) {
-    const std::string& token = Word();
-    for (const auto& [name, value] : choices)
-      if (token == name) return value;
-    FailAtLine(number(), "属性 " + key_ + " 的值无效：" + token);
+  // A colour and its opacity, 0 to 255.
+  Color ColourAndOpacity() {
+    Color colour = Colour();
+    int opacity = Int();
+    if (opacity < 0 || opacity > 255) ui::Fail(line_, "不透明度应在 0 到 255 之间");
+    colour.alpha = static_cast<std::uint8_t>(opacity);
+    return colour;
   }
-  void Expect(std::string_view word) {
-    if (Word() != word) FailAtLine(number(), "属性 " + key_ + " 此处应为 " + std::string(word));
+  void Expect(const char* word) {
+    if (!IsWord(word, Word())) Fail(" 此处应为 ", word);
   }
   void End() const {
-    if (More()) FailAtLine(number(), "属性 " + key_ + " 的值过多");
+    if (More()) Fail(" 的值过多");
   }
 
  private:
-  const Line& line_;
-  std::string key_;
-  std::size_t next_ = 0;
+  [[noreturn]] void Fail(const char* what, std::string_view value = {}) const {
+    ui::Fail(line_, "属性 ", what, key_, value);
+  }
+
+  std::string_view Next() {
+    if (!More()) Fail(" 缺少值");
+    return Take();
+  }
+
+  // Decimal, with an optional minus sign, within the range of int.
+  int ToInt(std::string_view token) const {
+    const bool negative = token.front() == '-';
+    const unsigned limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+    unsigned value = 0;
+    bool valid = token.size() > (negative ? 1u : 0u);
+    for (std::size_t i = negative; valid && i < token.size(); ++i) {
+      unsigned digit = static_cast<unsigned char>(token[i]) - '0';
+      valid = digit <= 9 && value <= (limit - digit) / 10;
+      value = value * 10 + digit;
+    }
+    if (!valid) Fail(" 应为整数：", token);
+    return static_cast<int>(negative ? 0u - value : value);
+  }
+
+  // A "#" at a word's start begins a comment when it starts the line's first word or stands
+  // alone, so that "#RRGGBB" after a key is a colour.
+  std::string_view Scan() {
+    while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+    if (at_ == text_.size()) return {};
+    const std::size_t start = at_;
+    if (text_[start] == '#' && (start == 0 || IsSpace(text_[start - 1])) &&
+        (!scanned_ || start + 1 == text_.size() || IsSpace(text_[start + 1]))) {
+      at_ = text_.size();
+      return {};
+    }
+    scanned_ = true;
+    if (text_[start] == '"') {
+      do
+        if (++at_ == text_.size()) ui::Fail(line_, "引号没有结束");
+      while (text_[at_] != '"');
+      ++at_;
+    } else {
+      while (at_ < text_.size() && !IsSpace(text_[at_])) ++at_;
+    }
+    return {text_.data() + start, at_ - start};
+  }
+
+  std::string_view text_;
+  int line_;
+  std::size_t at_ = 0;
+  bool scanned_ = false;
+  std::string_view next_;
+  std::string_view key_;
 };
 
-using PropertyReader = std::function<bool(const std::string& key, Values& values)>;
-
-// Reads the indented lines after a block header; each key at most once.
-std::size_t ReadProperties(const std::vector<Line>& lines, std::size_t at,
-                           const PropertyReader& read, std::set<std::string>& seen) {
-  for (; at < lines.size() && lines[at].indented; ++at) {
-    const Line& line = lines[at];
-    const std::string& key = line.tokens.front();
-    if (!seen.insert(key).second) FailAtLine(line.number, "属性 " + key + " 重复");
-    Values values(line, key);
-    values.Word();
-    if (!read(key, values)) FailAtLine(line.number, "未知的属性 " + key);
-    values.End();
+// The text's lines, numbered from 1.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text) {}
+  bool Next() {
+    if (done_) return false;
+    ++number_;
+    std::size_t end = 0;
+    while (end < rest_.size() && rest_[end] != '\n') ++end;
+    line_ = {rest_.data(), end};
+    done_ = end == rest_.size();
+    if (!done_) rest_.remove_prefix(end + 1);
+    return true;
   }
-  return at;
-}
+  std::string_view line() const { return line_; }
+  int number() const { return number_; }
 
-void Require(const std::set<std::string>& seen, int line, std::initializer_list<const char*> keys) {
-  for (const char* key : keys)
-    if (!seen.contains(key)) FailAtLine(line, "缺少属性 " + std::string(key));
-}
+ private:
+  std::string_view rest_;
+  std::string_view line_;
+  int number_ = 0;
+  bool done_ = false;
+};
 
-ControlKind KindNamed(const std::string& word, int line) {
-  static const std::pair<const char*, ControlKind> kKinds[] = {
-      {"TBCButton", ControlKind::TBCButton}, {"TBCButtonFocus", ControlKind::TBCButtonFocus},
-      {"TBCPanel", ControlKind::TBCPanel},   {"TComboBox", ControlKind::TComboBox},
-      {"TLabel", ControlKind::TLabel},       {"TMemo", ControlKind::TMemo},
-      {"TTimer", ControlKind::TTimer}};
-  for (const auto& [name, kind] : kKinds)
-    if (word == name) return kind;
-  FailAtLine(line, "未知的控件类型 " + word);
-}
+// Where a key may stand: a bit per control kind, then the other blocks.
+enum Where : std::uint16_t {
+  kButton = 1 << int(ControlKind::TBCButton) | 1 << int(ControlKind::TBCButtonFocus),
+  kPanel = 1 << int(ControlKind::TBCPanel),
+  kComboBox = 1 << int(ControlKind::TComboBox),
+  kLabel = 1 << int(ControlKind::TLabel),
+  kMemo = 1 << int(ControlKind::TMemo),
+  kTimer = 1 << int(ControlKind::TTimer),
+  kVisual = kButton | kPanel | kComboBox | kLabel | kMemo,
+  kForm = 1 << 7,
+  kButtonStyle = 1 << 8,
+  kPanelStyle = 1 << 9,
+};
 
-bool IsButton(ControlKind kind) {
-  return kind == ControlKind::TBCButton || kind == ControlKind::TBCButtonFocus;
-}
+enum class Key {
+  Bounds,
+  Caption,
+  Position,
+  ClientSize,
+  Font,
+  Style,
+  LinesFrom,
+  Interval,
+  Normal,
+  Hover,
+  Pressed,
+  Gradient,
+  Border,
+  BorderIcons,
+  OnCreate,
+  Enabled,
+  OnTimer,
+  Parent,
+  Visible,
+  TabStop,
+  TabOrder,
+  OnClick,
+  Items,
+  ItemHeight,
+  OnKeyPress,
+  Editable,
+  ScrollBars,
+  Rounding,
+  Light,
+  BevelOuter,
+  BevelInner,
+};
+
+struct KeyRule {
+  char name[13];
+  std::uint16_t allowed;   // Where bits
+  std::uint16_t required;  // Where bits
+};
+
+// In the order of Key, each name once. A block missing several required keys is reported for
+// the first.
+constexpr KeyRule kKeys[] = {
+    {"bounds", kVisual, kVisual},
+    {"caption", kForm | kButton | kLabel, kForm | kButton},
+    {"position", kForm, kForm},
+    {"client-size", kForm, kForm},
+    {"font", kForm, kForm},
+    {"style", kButton | kPanel, kButton | kPanel},
+    {"lines-from", kMemo, kMemo},
+    {"interval", kTimer, kTimer},
+    {"normal", kButtonStyle, kButtonStyle},
+    {"hover", kButtonStyle, kButtonStyle},
+    {"pressed", kButtonStyle, kButtonStyle},
+    {"gradient", kPanelStyle, kPanelStyle},
+    {"border", kForm | kMemo | kPanelStyle, 0},
+    {"border-icons", kForm, 0},
+    {"on-create", kForm, 0},
+    {"enabled", kVisual | kTimer, 0},
+    {"on-timer", kTimer, 0},
+    {"parent", kVisual, 0},
+    {"visible", kVisual, 0},
+    {"tab-stop", kVisual, 0},
+    {"tab-order", kVisual, 0},
+    {"on-click", kButton, 0},
+    {"items", kComboBox, 0},
+    {"item-height", kComboBox, 0},
+    {"on-key-press", kComboBox, 0},
+    {"editable", kComboBox | kMemo, 0},
+    {"scroll-bars", kMemo, 0},
+    {"rounding", kButtonStyle, 0},
+    {"light", kPanelStyle, 0},
+    {"bevel-outer", kPanelStyle, 0},
+    {"bevel-inner", kPanelStyle, 0},
+};
+static_assert(std::size(kKeys) == std::size_t(Key::BevelInner) + 1);
+static_assert(std::size(kKeys) <= 32, "a block's keys are counted in 32 bits");
 
 ButtonFace ReadFace(Values& values) {
   ButtonFace face;
@@ -158,7 +306,7 @@ ButtonFace ReadFace(Values& values) {
   values.Expect("text");
   face.text = values.Colour();
   values.Expect("size");
-  face.text_size = values.IntOr("default", 0);
+  face.text_size = values.IntOrDefault();
   if (values.More()) {
     values.Expect("bold");
     face.bold = true;
@@ -166,268 +314,260 @@ ButtonFace ReadFace(Values& values) {
   return face;
 }
 
+void AddEvent(std::vector<EventBinding>& events, Event event, Values& values) {
+  events.push_back({event, std::string(values.Word()), values.line()});
+}
+
 class Parser {
  public:
-  explicit Parser(std::string_view text) {
-    int number = 0;
-    while (!text.empty() || number == 0) {
-      ++number;
-      std::size_t end = text.find('\n');
-      std::string_view raw = text.substr(0, end);
-      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-      Line line = Tokenize(raw, number);
-      if (!line.tokens.empty()) lines_.push_back(std::move(line));
-      if (end == std::string_view::npos) break;
-    }
-  }
+  explicit Parser(WindowDescription& window) : window_(window) {}
 
-  WindowDescription Parse() {
-    std::size_t at = 0;
-    while (at < lines_.size()) {
-      const Line& header = lines_[at];
-      if (header.indented) FailAtLine(header.number, "属性不属于任何块");
-      const std::string& block = header.tokens.front();
-      if (block == "form")
-        at = Form(at);
-      else if (block == "control")
-        at = Control(at);
-      else if (block == "button-style")
-        at = ButtonStyleBlock(at);
-      else if (block == "panel-style")
-        at = PanelStyleBlock(at);
-      else
-        FailAtLine(header.number, "未知的块 " + block);
+  void Parse(std::string_view text) {
+    // A first pass reports an unterminated string before anything else in the text, and
+    // counts the blocks: each list is made once at its final size and filled in place.
+    int last = 1;
+    std::size_t blocks[4] = {};
+    for (Lines lines(text); lines.Next();) {
+      Values values(lines.line(), lines.number());
+      if (!values.More()) continue;
+      last = lines.number();
+      const int type = IsSpace(lines.line().front()) ? -1 : IndexOf(kBlocks, values.Take());
+      if (type >= 0) ++blocks[type];
+      while (values.More()) values.Take();
     }
-    if (window_.class_name.empty())
-      FailAtLine(lines_.empty() ? 1 : lines_.back().number, "缺少 form 块");
+    window_.controls = std::vector<ControlDescription>(blocks[kControlBlock]);
+    window_.styles = std::vector<NamedStyle>(blocks[kButtonStyleBlock] + blocks[kPanelStyleBlock]);
+    for (Lines lines(text); lines.Next();) {
+      Values values(lines.line(), lines.number());
+      if (!values.More()) continue;
+      if (IsSpace(lines.line().front())) {
+        if (!where_) Fail(lines.number(), "属性不属于任何块");
+        Property(values);
+      } else {
+        EndBlock();
+        Header(values);
+      }
+    }
+    EndBlock();
+    if (window_.class_name.empty()) Fail(last, "缺少 form 块");
     CheckReferences();
-    return std::move(window_);
   }
 
  private:
-  const std::vector<std::string>& Header(std::size_t at, std::size_t words) {
-    const Line& header = lines_[at];
-    if (header.tokens.size() != words + 1)
-      FailAtLine(header.number,
-                 header.tokens.front() + " 块的标题应有 " + std::to_string(words) + " 个名称");
-    return header.tokens;
-  }
-
-  std::size_t Form(std::size_t at) {
-    const auto& header = Header(at, 1);
-    int line = lines_[at].number;
-    if (!window_.class_name.empty()) FailAtLine(line, "form 块重复");
-    window_.class_name = header[1];
-    window_.line = line;
-    std::set<std::string> seen;
-    at = ReadProperties(
-        lines_, at + 1,
-        [&](const std::string& key, Values& v) {
-          if (key == "caption") {
-            window_.caption = v.String();
-          } else if (key == "position") {
-            window_.left = v.Int();
-            window_.top = v.Int();
-          } else if (key == "client-size") {
-            window_.client_width = v.Int();
-            window_.client_height = v.Int();
-          } else if (key == "border") {
-            window_.border = v.Choice<BorderStyle>({{"none", BorderStyle::None},
-                                                    {"single", BorderStyle::Single},
-                                                    {"sizeable", BorderStyle::Sizeable}});
-          } else if (key == "border-icons") {
-            window_.system_menu = window_.minimize_box = window_.maximize_box = false;
-            while (v.More()) {
-              bool& icon = *v.Choice<bool*>({{"system-menu", &window_.system_menu},
-                                             {"minimize", &window_.minimize_box},
-                                             {"maximize", &window_.maximize_box}});
-              icon = true;
-            }
-          } else if (key == "font") {
-            Font& font = window_.font;
-            font.name = v.String();
-            font.height = v.Int();
-            font.charset = v.Word();
-            font.variable_pitch = v.Choice<bool>({{"variable", true}, {"fixed", false}});
-            font.draft_quality = v.Choice<bool>({{"draft", true}, {"default", false}});
-            font.color = v.Colour();
-          } else if (key == "on-create") {
-            window_.events.push_back({Event::Create, v.Word(), v.number()});
-          } else {
-            return false;
-          }
-          return true;
-        },
-        seen);
-    Require(seen, line, {"caption", "position", "client-size", "font"});
-    return at;
-  }
-
-  std::size_t Control(std::size_t at) {
-    const auto& header = Header(at, 2);
-    ControlDescription control;
-    control.line = lines_[at].number;
-    control.name = header[1];
-    control.kind = KindNamed(header[2], control.line);
-    if (window_.Find(control.name)) FailAtLine(control.line, "控件 " + control.name + " 重复");
-    const ControlKind kind = control.kind;
-    const bool visual = kind != ControlKind::TTimer;
-    std::set<std::string> seen;
-    at = ReadProperties(
-        lines_, at + 1,
-        [&](const std::string& key, Values& v) {
-          if (key == "enabled") {
-            control.enabled = v.Bool();
-          } else if (!visual && key == "interval") {
-            control.interval = v.Int();
-          } else if (!visual && key == "on-timer") {
-            control.events.push_back({Event::Timer, v.Word(), v.number()});
-          } else if (!visual) {
-            return false;
-          } else if (key == "parent") {
-            control.parent = v.Word();
-          } else if (key == "bounds") {
-            control.left = v.Int();
-            control.top = v.Int();
-            control.width = v.Int();
-            control.height = v.Int();
-          } else if (key == "visible") {
-            control.visible = v.Bool();
-          } else if (key == "tab-stop") {
-            control.tab_stop = v.Bool();
-          } else if (key == "tab-order") {
-            control.tab_order = v.Int();
-          } else if (key == "style" && (IsButton(kind) || kind == ControlKind::TBCPanel)) {
-            control.style = v.Word();
-          } else if (key == "caption" && (IsButton(kind) || kind == ControlKind::TLabel)) {
-            control.caption = v.String();
-          } else if (key == "on-click" && IsButton(kind)) {
-            control.events.push_back({Event::Click, v.Word(), v.number()});
-          } else if (key == "items" && kind == ControlKind::TComboBox) {
-            while (v.More()) control.items.push_back(v.String());
-          } else if (key == "item-height" && kind == ControlKind::TComboBox) {
-            control.item_height = v.Int();
-          } else if (key == "on-key-press" && kind == ControlKind::TComboBox) {
-            control.events.push_back({Event::KeyPress, v.Word(), v.number()});
-          } else if (key == "editable" &&
-                     (kind == ControlKind::TComboBox || kind == ControlKind::TMemo)) {
-            control.editable = v.Bool();
-          } else if (key == "lines-from" && kind == ControlKind::TMemo) {
-            control.text_resource = v.Word();
-          } else if (key == "border" && kind == ControlKind::TMemo) {
-            control.border = v.Choice<bool>({{"none", false}, {"single", true}});
-          } else if (key == "scroll-bars" && kind == ControlKind::TMemo) {
-            control.vertical_scroll_bar = v.Choice<bool>({{"none", false}, {"vertical", true}});
-          } else {
-            return false;
-          }
-          return true;
-        },
-        seen);
-    if (visual) Require(seen, control.line, {"bounds"});
-    if (IsButton(kind)) Require(seen, control.line, {"caption", "style"});
-    if (kind == ControlKind::TBCPanel) Require(seen, control.line, {"style"});
-    if (kind == ControlKind::TMemo) Require(seen, control.line, {"lines-from"});
-    if (kind == ControlKind::TTimer) Require(seen, control.line, {"interval"});
-    window_.controls.push_back(std::move(control));
-    return at;
-  }
-
-  std::size_t ButtonStyleBlock(std::size_t at) {
-    const std::string name = Header(at, 1)[1];
-    int line = lines_[at].number;
-    ButtonStyle style;
-    std::set<std::string> seen;
-    at = ReadProperties(
-        lines_, at + 1,
-        [&](const std::string& key, Values& v) {
-          if (key == "normal" || key == "hover" || key == "pressed") {
-            ButtonFace face = ReadFace(v);
-            if (key == "normal") style.normal = face;
-            if (key == "hover") style.hover = face;
-            if (key == "pressed") style.pressed = face;
-          } else if (key == "rounding") {
-            style.rounding = v.Int();
-          } else {
-            return false;
-          }
-          return true;
-        },
-        seen);
-    Require(seen, line, {"normal", "hover", "pressed"});
-    if (!window_.button_styles.emplace(name, style).second)
-      FailAtLine(line, "样式 " + name + " 重复");
-    return at;
-  }
-
-  std::size_t PanelStyleBlock(std::size_t at) {
-    const std::string name = Header(at, 1)[1];
-    int line = lines_[at].number;
-    PanelStyle style;
-    std::set<std::string> seen;
-    auto bevel = [](Values& v) {
-      return v.Choice<Bevel>(
-          {{"none", Bevel::None}, {"raised", Bevel::Raised}, {"lowered", Bevel::Lowered}});
-    };
-    auto opacity = [](Values& v) {
-      int value = v.Int();
-      if (value < 0 || value > 255) FailAtLine(v.number(), "不透明度应在 0 到 255 之间");
-      return static_cast<std::uint8_t>(value);
-    };
-    at = ReadProperties(
-        lines_, at + 1,
-        [&](const std::string& key, Values& v) {
-          if (key == "gradient") {
-            style.gradient[0] = v.Colour();
-            style.gradient[1] = v.Colour();
-            style.gradient_split_percent = v.Int();
-            style.gradient[2] = v.Colour();
-            style.gradient[3] = v.Colour();
-          } else if (key == "border") {
-            style.border = v.Colour();
-            style.border.alpha = opacity(v);
-          } else if (key == "light") {
-            style.light = v.Colour();
-            style.light.alpha = opacity(v);
-          } else if (key == "bevel-outer") {
-            style.bevel_outer = bevel(v);
-            style.bevel_width = v.Int();
-          } else if (key == "bevel-inner") {
-            style.bevel_inner = bevel(v);
-          } else {
-            return false;
-          }
-          return true;
-        },
-        seen);
-    Require(seen, line, {"gradient"});
-    if (!window_.panel_styles.emplace(name, style).second)
-      FailAtLine(line, "样式 " + name + " 重复");
-    return at;
-  }
-
-  void CheckReferences() const {
-    for (std::size_t i = 0; i < window_.controls.size(); ++i) {
-      const ControlDescription& control = window_.controls[i];
-      if (!control.parent.empty()) {
-        const ControlDescription* parent = window_.Find(control.parent);
-        if (!parent || parent->kind != ControlKind::TBCPanel || parent >= &control)
-          FailAtLine(control.line, "父控件 " + control.parent + " 应为此前定义的面板");
-      }
-      if (control.style.empty()) continue;
-      bool known = control.kind == ControlKind::TBCPanel
-                       ? window_.panel_styles.contains(control.style)
-                       : window_.button_styles.contains(control.style);
-      if (!known) FailAtLine(control.line, "未知的样式 " + control.style);
+  void Header(Values& values) {
+    const int line = values.line();
+    const std::string_view block = values.Take();
+    const int type = IndexOf(kBlocks, block);
+    if (type < 0) Fail(line, "未知的块 ", "", block);
+    std::string_view names[2];
+    std::size_t count = 0;
+    for (; values.More(); ++count) {
+      std::string_view name = values.Take();
+      if (count < 2) names[count] = name;
+    }
+    const std::size_t expected = type == kControlBlock ? 2 : 1;
+    if (count != expected)
+      Fail(line, "", expected == 2 ? " 块的标题应有 2 个名称" : " 块的标题应有 1 个名称", block);
+    block_line_ = line;
+    seen_ = 0;
+    if (type == kFormBlock) {
+      if (!window_.class_name.empty()) Fail(line, "form 块重复");
+      Set(window_.class_name, names[0]);
+      window_.line = line;
+      where_ = kForm;
+    } else if (type == kControlBlock) {
+      const int kind =
+          IndexOf("TBCButton TBCButtonFocus TBCPanel TComboBox TLabel TMemo TTimer", names[1]);
+      if (kind < 0) Fail(line, "未知的控件类型 ", "", names[1]);
+      if (window_.Find(names[0])) Fail(line, "控件 ", " 重复", names[0]);
+      control_ = &window_.controls[controls_++];
+      Set(control_->name, names[0]);
+      control_->kind = static_cast<ControlKind>(kind);
+      control_->line = line;
+      where_ = 1 << kind;
+    } else {
+      style_ = &window_.styles[styles_++];
+      Set(style_->name, names[0]);
+      style_->is_panel = type == kPanelStyleBlock;
+      where_ = style_->is_panel ? kPanelStyle : kButtonStyle;
     }
   }
 
-  std::vector<Line> lines_;
-  WindowDescription window_;
+  // Checks what a block must hold once its last property is read.
+  void EndBlock() {
+    for (const KeyRule& rule : kKeys)
+      if ((rule.required & where_) && !(seen_ & 1u << (&rule - kKeys)))
+        Fail(block_line_, "缺少属性 ", "", rule.name);
+    if ((where_ == kButtonStyle || where_ == kPanelStyle) &&
+        window_.FindStyle(style_->is_panel, style_->name) != style_)
+      Fail(block_line_, "样式 ", " 重复", style_->name);
+  }
+
+  void Property(Values& v) {
+    const std::string_view name = v.Key();
+    std::size_t index = 0;
+    while (index < std::size(kKeys) &&
+           !(IsWord(kKeys[index].name, name) && kKeys[index].allowed & where_))
+      ++index;
+    if (index < std::size(kKeys) && seen_ & 1u << index) Fail(v.line(), "属性 ", " 重复", name);
+    if (index == std::size(kKeys)) Fail(v.line(), "未知的属性 ", "", name);
+    seen_ |= 1u << index;
+
+    // Of these, only what the current block fills is touched.
+    WindowDescription& w = window_;
+    ControlDescription* const c = control_;
+    switch (static_cast<Key>(index)) {
+      case Key::Bounds:
+        c->left = v.Int();
+        c->top = v.Int();
+        c->width = v.Int();
+        c->height = v.Int();
+        break;
+      case Key::Caption:
+        Set((where_ == kForm ? w.caption : c->caption), v.String());
+        break;
+      case Key::Position:
+        w.left = v.Int();
+        w.top = v.Int();
+        break;
+      case Key::ClientSize:
+        w.client_width = v.Int();
+        w.client_height = v.Int();
+        break;
+      case Key::Font:
+        Set(w.font.name, v.String());
+        w.font.height = v.Int();
+        Set(w.font.charset, v.Word());
+        w.font.variable_pitch = v.Choice("fixed variable") == 1;
+        w.font.draft_quality = v.Choice("default draft") == 1;
+        w.font.color = v.Colour();
+        break;
+      case Key::Style:
+        Set(c->style, v.Word());
+        break;
+      case Key::LinesFrom:
+        Set(c->text_resource, v.Word());
+        break;
+      case Key::Interval:
+        c->interval = v.Int();
+        break;
+      case Key::Normal:
+        style_->button.normal = ReadFace(v);
+        break;
+      case Key::Hover:
+        style_->button.hover = ReadFace(v);
+        break;
+      case Key::Pressed:
+        style_->button.pressed = ReadFace(v);
+        break;
+      case Key::Gradient:
+        style_->panel.gradient[0] = v.Colour();
+        style_->panel.gradient[1] = v.Colour();
+        style_->panel.gradient_split_percent = v.Int();
+        style_->panel.gradient[2] = v.Colour();
+        style_->panel.gradient[3] = v.Colour();
+        break;
+      case Key::Border:
+        if (where_ == kForm)
+          w.border = static_cast<BorderStyle>(v.Choice("none single sizeable"));
+        else if (where_ == kMemo)
+          c->border = v.Choice("none single") == 1;
+        else
+          style_->panel.border = v.ColourAndOpacity();
+        break;
+      case Key::BorderIcons: {
+        bool* icons[] = {&w.system_menu, &w.minimize_box, &w.maximize_box};
+        for (bool* icon : icons) *icon = false;
+        while (v.More()) *icons[v.Choice("system-menu minimize maximize")] = true;
+        break;
+      }
+      case Key::OnCreate:
+        AddEvent(w.events, Event::Create, v);
+        break;
+      case Key::Enabled:
+        c->enabled = v.Bool();
+        break;
+      case Key::OnTimer:
+        AddEvent(c->events, Event::Timer, v);
+        break;
+      case Key::Parent:
+        Set(c->parent, v.Word());
+        break;
+      case Key::Visible:
+        c->visible = v.Bool();
+        break;
+      case Key::TabStop:
+        c->tab_stop = v.Bool();
+        break;
+      case Key::TabOrder:
+        c->tab_order = v.Int();
+        break;
+      case Key::OnClick:
+        AddEvent(c->events, Event::Click, v);
+        break;
+      case Key::Items:
+        while (v.More()) c->items.push_back(std::string(v.String()));
+        break;
+      case Key::ItemHeight:
+        c->item_height = v.Int();
+        break;
+      case Key::OnKeyPress:
+        AddEvent(c->events, Event::KeyPress, v);
+        break;
+      case Key::Editable:
+        c->editable = v.Bool();
+        break;
+      case Key::ScrollBars:
+        c->vertical_scroll_bar = v.Choice("none vertical") == 1;
+        break;
+      case Key::Rounding:
+        style_->button.rounding = v.Int();
+        break;
+      case Key::Light:
+        style_->panel.light = v.ColourAndOpacity();
+        break;
+      case Key::BevelOuter:
+        style_->panel.bevel_outer = static_cast<Bevel>(v.Choice("none raised lowered"));
+        style_->panel.bevel_width = v.Int();
+        break;
+      case Key::BevelInner:
+        style_->panel.bevel_inner = static_cast<Bevel>(v.Choice("none raised lowered"));
+        break;
+    }
+    v.End();
+  }
+
+  void CheckReferences() const {
+    for (const ControlDescription& control : window_.controls) {
+      if (!control.parent.empty()) {
+        const ControlDescription* parent = window_.Find(control.parent);
+        if (!parent || parent->kind != ControlKind::TBCPanel || parent >= &control)
+          Fail(control.line, "父控件 ", " 应为此前定义的面板", control.parent);
+      }
+      if (control.style.empty()) continue;
+      if (!window_.FindStyle(control.kind == ControlKind::TBCPanel, control.style))
+        Fail(control.line, "未知的样式 ", "", control.style);
+    }
+  }
+
+  WindowDescription& window_;
+  unsigned where_ = 0;  // the Where bit of the block being read, 0 before the first
+  int block_line_ = 0;
+  std::uint32_t seen_ = 0;  // a bit per Key given in this block
+  // The lists are made at their final size; these count the entries filled so far.
+  std::size_t controls_ = 0;
+  std::size_t styles_ = 0;
+  // The entry the current block fills.
+  ControlDescription* control_ = nullptr;
+  NamedStyle* style_ = nullptr;
 };
 
 }  // namespace
 
-WindowDescription ParseLayout(std::string_view text) { return Parser(text).Parse(); }
+WindowDescription ParseLayout(std::string_view text) {
+  WindowDescription window;
+  Parser(window).Parse(text);
+  return window;
+}
 
 }  // namespace ui

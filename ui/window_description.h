@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -61,6 +61,15 @@ struct PanelStyle {
   bool operator==(const PanelStyle&) const = default;
 };
 
+// What one style block gives: a button style or a panel style, by name. One list holds both
+// kinds, so that the program carries the code of one element type.
+struct NamedStyle {
+  std::string name;
+  bool is_panel = false;  // a panel style, else a button style
+  ButtonStyle button;
+  PanelStyle panel;
+};
+
 struct EventBinding {
   Event event = Event::Click;
   std::string handler;
@@ -103,13 +112,26 @@ struct WindowDescription {
   Font font;
   std::vector<EventBinding> events;          // window events (creation)
   std::vector<ControlDescription> controls;  // in creation order
-  std::map<std::string, ButtonStyle> button_styles;
-  std::map<std::string, PanelStyle> panel_styles;
+  // The few styles, in the layout's order; a name is unique among the styles of its kind.
+  std::vector<NamedStyle> styles;
 
-  const ControlDescription* Find(const std::string& name) const {
+  const ControlDescription* Find(std::string_view name) const {
     for (const auto& control : controls)
       if (control.name == name) return &control;
     return nullptr;
+  }
+  const NamedStyle* FindStyle(bool is_panel, std::string_view name) const {
+    for (const auto& style : styles)
+      if (style.is_panel == is_panel && style.name == name) return &style;
+    return nullptr;
+  }
+  const ButtonStyle* FindButtonStyle(std::string_view name) const {
+    const NamedStyle* style = FindStyle(false, name);
+    return style ? &style->button : nullptr;
+  }
+  const PanelStyle* FindPanelStyle(std::string_view name) const {
+    const NamedStyle* style = FindStyle(true, name);
+    return style ? &style->panel : nullptr;
   }
 };
 

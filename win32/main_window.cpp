@@ -131,18 +131,18 @@ Panel& MainWindow::PanelOf(const ui::ControlDescription& control) {
 
 const ui::ButtonStyle& MainWindow::ButtonStyleOf(const ui::ControlDescription& control) const {
   if (control.style.empty()) return unstyled_button_;
-  auto found = description_.button_styles.find(control.style);
-  if (found == description_.button_styles.end())
+  const ui::ButtonStyle* found = description_.FindButtonStyle(control.style);
+  if (!found)
     throw install::Failure("控件 " + control.name + " 的按钮样式 " + control.style + " 不存在");
-  return found->second;
+  return *found;
 }
 
 const ui::PanelStyle& MainWindow::PanelStyleOf(const ui::ControlDescription& control) const {
   if (control.style.empty()) return unstyled_panel_;
-  auto found = description_.panel_styles.find(control.style);
-  if (found == description_.panel_styles.end())
+  const ui::PanelStyle* found = description_.FindPanelStyle(control.style);
+  if (!found)
     throw install::Failure("控件 " + control.name + " 的面板样式 " + control.style + " 不存在");
-  return found->second;
+  return *found;
 }
 
 void MainWindow::StartTimers() {
