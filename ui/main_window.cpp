@@ -17,25 +17,25 @@ class Raised {
   bool& flag_;
 };
 
+// The names the layout binds its events to.
+constexpr TForm::Handler kHandlers[] = {
+    TForm::On<&TMain::FormCreate>("FormCreate"),
+    TForm::On<&TMain::Timer1Timer>("Timer1Timer"),
+    TForm::On<&TMain::btnAgreeClick>("btnAgreeClick"),
+    TForm::On<&TMain::btnCloseClick>("btnCloseClick"),
+    TForm::On<&TMain::btnInstallClick>("btnInstallClick"),
+    TForm::On<&TMain::edtDiskKeyPress>("edtDiskKeyPress"),
+};
+
 }  // namespace
 
 TMain::TMain(Toolkit& toolkit, install::OperatingSystem& os) : TForm(toolkit, "TMain"), os_(os) {
-  RegisterField("BCButton1", BCButton1);
-  RegisterField("btnInstall", btnInstall);
-  RegisterField("btnClose", btnClose);
-  RegisterField("BCPanel1", BCPanel1);
-  RegisterField("btnAgree", btnAgree);
-  RegisterField("edtDisk", edtDisk);
-  RegisterField("Label1", Label1);
-  RegisterField("Memo1", Memo1);
-  RegisterField("Timer1", Timer1);
-  RegisterHandler("FormCreate", [this] { FormCreate(); });
-  RegisterHandler("Timer1Timer", [this] { Timer1Timer(); });
-  RegisterHandler("btnAgreeClick", [this] { btnAgreeClick(); });
-  RegisterHandler("btnCloseClick", [this] { btnCloseClick(); });
-  RegisterHandler("btnInstallClick", [this] { btnInstallClick(); });
-  RegisterKeyHandler("edtDiskKeyPress", [this](char32_t& key) { edtDiskKeyPress(key); });
-  Build();
+  const Field fields[] = {
+      {"BCButton1", BCButton1}, {"btnInstall", btnInstall}, {"btnClose", btnClose},
+      {"BCPanel1", BCPanel1},   {"btnAgree", btnAgree},     {"edtDisk", edtDisk},
+      {"Label1", Label1},       {"Memo1", Memo1},           {"Timer1", Timer1},
+  };
+  Build(fields, kHandlers);
 }
 
 void TMain::btnCloseClick() {
