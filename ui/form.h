@@ -2,11 +2,11 @@
 // control bound to the field of that name and each event to the handler of that name.
 #pragma once
 
-#include <functional>
-#include <map>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "ui/toolkit.h"
 #include "ui/window_description.h"
@@ -15,29 +15,46 @@ namespace ui {
 
 class TForm : private WindowEvents {
  public:
+  // A field that the control of its name is stored in, and the kind of control it holds.
+  struct Field {
+    // The name is a literal, so that its length is known without counting.
+    template <class Kind, std::size_t size>
+    Field(const char (&field_name)[size], Kind*& field)
+        : name(field_name, size - 1), kind(Kind::kKind), slot(&field) {}
+    std::string_view name;
+    ControlKind kind;
+    void* slot;  // a Kind*, of the kind above
+  };
+
+  // A handler by name: one for creation, clicks and ticks, or one for typed characters.
+  struct Handler {
+    std::string_view name;
+    void (TForm::*run)() = nullptr;
+    void (TForm::*key)(char32_t&) = nullptr;
+  };
+
+  // The handler that calls method, a member of a form class derived from this one, on the
+  // form. The method is a template argument so that the table of handlers is a constant.
+  template <auto method>
+  static consteval Handler On(std::string_view name) {
+    if constexpr (TakesKey(method))
+      return {name, nullptr, static_cast<void (TForm::*)(char32_t&)>(method)};
+    else
+      return {name, static_cast<void (TForm::*)()>(method), nullptr};
+  }
+
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
   ~TForm() override;
 
  protected:
-  TForm(Toolkit& toolkit, std::string class_name);
+  // Loads the layout stored for the class and checks that it is the class's own.
+  TForm(Toolkit& toolkit, std::string_view class_name);
 
-  template <class Kind>
-  void RegisterField(const std::string& name, Kind*& field) {
-    // The toolkit builds each component as the kind its description gives, so a matching kind
-    // makes the cast sound; the program is built without run-time type information.
-    fields_[name] = [&field](TComponent* component, ControlKind kind) {
-      if (!component || kind != Kind::kKind) return false;
-      field = static_cast<Kind*>(component);
-      return true;
-    };
-  }
-  void RegisterHandler(const std::string& name, std::function<void()> handler);
-  void RegisterKeyHandler(const std::string& name, std::function<void(char32_t&)> handler);
-
-  // Loads and checks the stored layout, builds the window, binds the fields and handlers; the
-  // creation handler runs last. Every field and handler must be registered before.
-  void Build();
+  // Checks the layout's controls against the fields and its events against the handlers,
+  // builds the window and stores each control in its field; the creation handler runs last.
+  // The handlers must outlive the form; the fields are needed only during the call.
+  void Build(std::span<const Field> fields, std::span<const Handler> handlers);
 
   // Asked when the close box is pressed.
   virtual bool CanClose() { return true; }
@@ -45,22 +62,30 @@ class TForm : private WindowEvents {
   Toolkit& toolkit() { return toolkit_; }
 
  private:
-  using Key = std::pair<std::string, Event>;
+  template <class Form>
+  static consteval bool TakesKey(void (Form::*)()) {
+    return false;
+  }
+  template <class Form>
+  static consteval bool TakesKey(void (Form::*)(char32_t&)) {
+    return true;
+  }
 
   void Created(NativeWindow& window) override;
   void Notify(const std::string& component, Event event) override;
   void KeyPress(const std::string& component, char32_t& key) override;
   bool CloseQuery() override;
-  void BindEvent(const std::string& component, const EventBinding& binding);
+
+  const Field* FieldNamed(std::string_view name) const;
+  // The handler the component's event is bound to in the layout; nullptr if there is none.
+  const Handler* BoundHandler(std::string_view component, Event event) const;
+  // The handler of the binding's name, if it is one for the binding's event.
+  const Handler* HandlerFor(const EventBinding& binding) const;
 
   Toolkit& toolkit_;
-  std::string class_name_;
   WindowDescription description_;
-  std::map<std::string, std::function<bool(TComponent*, ControlKind)>> fields_;
-  std::map<std::string, std::function<void()>> handlers_;
-  std::map<std::string, std::function<void(char32_t&)>> key_handlers_;
-  std::map<Key, std::function<void()>> bound_;
-  std::map<std::string, std::function<void(char32_t&)>> bound_keys_;
+  std::span<const Field> fields_;
+  std::span<const Handler> handlers_;
   std::unique_ptr<NativeWindow> window_;
 };
 

@@ -8,22 +8,17 @@ bool IsWindowed(ControlKind kind) {
          kind == ControlKind::TMemo;
 }
 
+int Rank(const ControlDescription& control) {
+  if (control.kind == ControlKind::TBCPanel) return 0;
+  return IsWindowed(control.kind) ? 2 : 1;
+}
+
 }  // namespace
 
-const ControlDescription* TopmostAt(const WindowDescription& window, int x, int y,
-                                    const std::function<bool(const ControlDescription&)>& visible) {
-  const ControlDescription* found = nullptr;
-  auto rank = [](const ControlDescription& control) {
-    if (control.kind == ControlKind::TBCPanel) return 0;
-    return IsWindowed(control.kind) ? 2 : 1;
-  };
-  for (const ControlDescription& control : window.controls) {
-    if (control.kind == ControlKind::TTimer || !visible(control)) continue;
-    bool inside = x >= control.left && x < control.left + control.width && y >= control.top &&
-                  y < control.top + control.height;
-    if (inside && (!found || rank(control) >= rank(*found))) found = &control;
-  }
-  return found;
+bool LiesAbove(const ControlDescription& control, int x, int y, const ControlDescription* below) {
+  bool inside = x >= control.left && x < control.left + control.width && y >= control.top &&
+                y < control.top + control.height;
+  return inside && (!below || Rank(control) >= Rank(*below));
 }
 
 }  // namespace ui

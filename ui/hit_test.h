@@ -3,15 +3,25 @@
 // group a later control lies above an earlier one.
 #pragma once
 
-#include <functional>
-
 #include "ui/window_description.h"
 
 namespace ui {
 
+// Whether a click at the point (client coordinates) lands on the control rather than on
+// below, the topmost control found under the point so far (nullptr: none).
+bool LiesAbove(const ControlDescription& control, int x, int y, const ControlDescription* below);
+
 // The topmost control under the point (client coordinates) among those for which visible()
-// holds; a panel only where none of its controls is. nullptr where there is none.
+// holds; a panel only where none of its controls is. nullptr where there is none. A template,
+// so that the caller's test is called directly rather than through a std::function.
+template <class Visible>
 const ControlDescription* TopmostAt(const WindowDescription& window, int x, int y,
-                                    const std::function<bool(const ControlDescription&)>& visible);
+                                    const Visible& visible) {
+  const ControlDescription* found = nullptr;
+  for (const ControlDescription& control : window.controls)
+    if (control.kind != ControlKind::TTimer && visible(control) && LiesAbove(control, x, y, found))
+      found = &control;
+  return found;
+}
 
 }  // namespace ui

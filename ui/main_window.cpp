@@ -17,25 +17,30 @@ class Raised {
   bool& flag_;
 };
 
+// The names the layout binds its events to.
+constexpr TForm::Handler kHandlers[] = {
+    TForm::On<&TMain::FormCreate>("FormCreate"),
+    TForm::On<&TMain::Timer1Timer>("Timer1Timer"),
+    TForm::On<&TMain::btnAgreeClick>("btnAgreeClick"),
+    TForm::On<&TMain::btnCloseClick>("btnCloseClick"),
+    TForm::On<&TMain::btnInstallClick>("btnInstallClick"),
+    TForm::On<&TMain::edtDiskKeyPress>("edtDiskKeyPress"),
+};
+
+// The window's texts come as C strings (literals, an exception's what()); they become
+// std::strings here rather than at every call.
+void ShowText(Toolkit& toolkit, const char* text) { toolkit.ShowMessage(text); }
+void SetCaption(TControl& control, const char* caption) { control.SetCaption(caption); }
+
 }  // namespace
 
 TMain::TMain(Toolkit& toolkit, install::OperatingSystem& os) : TForm(toolkit, "TMain"), os_(os) {
-  RegisterField("BCButton1", BCButton1);
-  RegisterField("btnInstall", btnInstall);
-  RegisterField("btnClose", btnClose);
-  RegisterField("BCPanel1", BCPanel1);
-  RegisterField("btnAgree", btnAgree);
-  RegisterField("edtDisk", edtDisk);
-  RegisterField("Label1", Label1);
-  RegisterField("Memo1", Memo1);
-  RegisterField("Timer1", Timer1);
-  RegisterHandler("FormCreate", [this] { FormCreate(); });
-  RegisterHandler("Timer1Timer", [this] { Timer1Timer(); });
-  RegisterHandler("btnAgreeClick", [this] { btnAgreeClick(); });
-  RegisterHandler("btnCloseClick", [this] { btnCloseClick(); });
-  RegisterHandler("btnInstallClick", [this] { btnInstallClick(); });
-  RegisterKeyHandler("edtDiskKeyPress", [this](char32_t& key) { edtDiskKeyPress(key); });
-  Build();
+  const Field fields[] = {
+      {"BCButton1", BCButton1}, {"btnInstall", btnInstall}, {"btnClose", btnClose},
+      {"BCPanel1", BCPanel1},   {"btnAgree", btnAgree},     {"edtDisk", edtDisk},
+      {"Label1", Label1},       {"Memo1", Memo1},           {"Timer1", Timer1},
+  };
+  Build(fields, kHandlers);
 }
 
 void TMain::btnCloseClick() {
@@ -45,11 +50,16 @@ void TMain::btnCloseClick() {
 // Nothing can be typed into the disk box: it holds one of its items or nothing.
 void TMain::edtDiskKeyPress(char32_t& key) { key = U'\0'; }
 
-// "c:\" itself is never tested: it is what remains.
+// "c:\" itself is never tested: it is what remains. One string serves every disk; only its
+// letter changes.
 std::string TMain::GetDefaultDisk() {
-  for (const char* disk : {"d:\\", "e:\\", "f:\\", "g:\\"})
+  std::string disk = "c:\\";
+  for (char letter : {'d', 'e', 'f', 'g'}) {
+    disk[0] = letter;
     if (os_.DirectoryExists(disk)) return disk;
-  return "c:\\";
+  }
+  disk[0] = 'c';
+  return disk;
 }
 
 void TMain::btnInstallClick() {
@@ -59,11 +69,11 @@ void TMain::btnInstallClick() {
   try {
     btnInstall->SetEnabled(false);
     Memo1->SetVisible(false);
-    BCButton1->SetCaption(kInstallingText);
+    SetCaption(*BCButton1, kInstallingText);
     toolkit().ProcessMessages();
     InstallSystem();
   } catch (const std::exception& error) {
-    toolkit().ShowMessage(error.what());
+    ShowText(toolkit(), error.what());
   }
 }
 
@@ -82,11 +92,11 @@ void TMain::SetBusy(bool busy) {
 
 void TMain::ShowProgress() { BCButton1->SetVisible(true); }
 
-void TMain::ShowInstalled() { BCButton1->SetCaption(kInstalledText); }
+void TMain::ShowInstalled() { SetCaption(*BCButton1, kInstalledText); }
 
-void TMain::ShowInvalidDisk() { toolkit().ShowMessage(kInvalidDiskText); }
+void TMain::ShowInvalidDisk() { ShowText(toolkit(), kInvalidDiskText); }
 
-void TMain::ShowFolderFailed() { toolkit().ShowMessage(kFolderFailedText); }
+void TMain::ShowFolderFailed() { ShowText(toolkit(), kFolderFailedText); }
 
 void TMain::ShowMessage(const std::string& text) { toolkit().ShowMessage(text); }
 
