@@ -94,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           AtLine("control btnAgree ", "控件 btnAgree 与字段的类型不符")},
         BrokenProgramFile{"NoAgreementText", [](auto& t) { t.stored_texts.erase("AGREEMENT"); },
-                          AtLine("control Memo1 ", "找不到文本 AGREEMENT")}),
+                          AtLine("control Memo1 ", "找不到文本 AGREEMENT")},
+        BrokenProgramFile{"FieldWithoutControl",
+                          [](auto& t) {
+                            Replace(t,
+                                    "control Label1 TLabel\n  parent BCPanel1\n  bounds 384 283 "
+                                    "48 21\n  caption \"安装盘\"\n",
+                                    "");
+                          },
+                          AtLine("form TMain", "缺少字段 Label1 的控件")},
+        BrokenProgramFile{
+            "ClickBoundToKeyHandler",
+            [](auto& t) { Replace(t, "on-click btnAgreeClick", "on-click edtDiskKeyPress"); },
+            AtLine("on-click btnAgreeClick", "未知的处理程序 edtDiskKeyPress")}),
     [](const ::testing::TestParamInfo<BrokenProgramFile>& info) { return info.param.name; });
 
 TEST(Application, MemoHoldsTheAgreementText) {
