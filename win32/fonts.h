@@ -13,7 +13,8 @@ namespace win32 {
 
 class FontSet {
  public:
-  // Throws if the described font cannot be made (an unknown character set included).
+  // Throws if the described font cannot be made (an unknown character set included). The
+  // description is the window's, which outlives the set.
   explicit FontSet(const ui::Font& font);
 
   // The window's own font, as described.
@@ -32,7 +33,7 @@ class FontSet {
     Font font;
   };
 
-  ui::Font font_;
+  const ui::Font& font_;
   BYTE charset_;
   Font window_;
   std::vector<Variant> variants_;  // a few: found by looking through them
