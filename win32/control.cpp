@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "install/failure.h"
 #include "win32/cursor.h"
+#include "win32/fail.h"
 #include "win32/panel.h"
 #include "win32/text.h"
 
@@ -80,7 +80,7 @@ Control::Control(const ui::ControlDescription& description, Panel& panel, int id
                             description.top, description.width, height, panel.hwnd(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
-  if (!window_) throw install::Failure("无法创建控件 " + description.name);
+  if (!window_) Fail("无法创建控件 ", description.name);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.window()), FALSE);
   hooks_.Add(window_, *this);
 
@@ -89,12 +89,11 @@ Control::Control(const ui::ControlDescription& description, Panel& panel, int id
   } else if (kind == ui::ControlKind::TComboBox) {
     for (const std::string& item : description.items)
       if (SendMessageW(window_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str())) < 0)
-        throw install::Failure("无法向下拉框 " + description.name + " 添加项目");
+        Fail("无法向下拉框 ", description.name, " 添加项目");
     FitHeights();
     COMBOBOXINFO parts{};
     parts.cbSize = sizeof(parts);
-    if (!GetComboBoxInfo(window_, &parts))
-      throw install::Failure("无法取得下拉框 " + description.name + " 的组成部分");
+    if (!GetComboBoxInfo(window_, &parts)) Fail("无法取得下拉框 ", description.name, " 的组成部分");
     if (parts.hwndItem && parts.hwndItem != window_) {
       field_ = parts.hwndItem;
       hooks_.Add(field_, *this);
@@ -154,7 +153,7 @@ void Control::SetCaption(const std::string& caption) {
   if (window_) {
     const bool memo = description_.kind == ui::ControlKind::TMemo;
     if (!SetWindowTextW(window_, Wide(memo ? ToCrLf(caption) : caption).c_str()))
-      throw install::Failure("无法设置控件 " + description_.name + " 的文字");
+      Fail("无法设置控件 ", description_.name, " 的文字");
   } else if (caption_ != caption) {
     wide_caption_ = Wide(caption);
     caption_ = caption;
@@ -348,7 +347,7 @@ Control::Hooks::~Hooks() {
 
 void Control::Hooks::Add(HWND window, Control& control) {
   if (!SetWindowSubclass(window, &Procedure, kHookId, reinterpret_cast<DWORD_PTR>(&control)))
-    throw install::Failure("无法接管控件的消息");
+    Fail("无法接管控件的消息");
   for (HWND& slot : windows_)
     if (!slot) {
       slot = window;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "install/failure.h"
+#include "win32/fail.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -15,7 +15,7 @@ BYTE Charset(const std::string& name) {
   };
   for (const auto& [known, value] : kCharsets)
     if (name == known) return value;
-  throw install::Failure("未知的字符集：" + name);
+  Fail("未知的字符集：", name);
 }
 
 }  // namespace

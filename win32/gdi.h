@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "install/failure.h"
+#include "win32/fail.h"
 
 namespace win32 {
 
@@ -17,7 +17,7 @@ class GdiObject {
   GdiObject() = default;
   // Takes ownership; a null handle means creation failed, reported with the given text.
   GdiObject(Handle handle, const char* failure) : handle_(handle) {
-    if (!handle_) throw install::Failure(failure);
+    if (!handle_) Fail(failure);
   }
   GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   GdiObject& operator=(GdiObject&& other) noexcept {

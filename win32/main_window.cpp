@@ -3,6 +3,7 @@
 #include "install/failure.h"
 #include "win32/control.h"
 #include "win32/cursor.h"
+#include "win32/fail.h"
 #include "win32/focus.h"
 #include "win32/text.h"
 #include "win32/timer.h"
@@ -76,12 +77,12 @@ MainWindow::MainWindow(const ui::WindowDescription& description, ui::WindowEvent
   const DWORD style = WindowStyle(description_);
   RECT frame{0, 0, description_.client_width, description_.client_height};
   if (!AdjustWindowRectEx(&frame, style, FALSE, 0))
-    throw install::Failure("无法计算窗口 " + description_.class_name + " 的大小");
+    Fail("无法计算窗口 ", description_.class_name, " 的大小");
   HWND window = CreateWindowExW(0, classes.window, Wide(description_.caption).c_str(), style,
                                 description_.left, description_.top, frame.right - frame.left,
                                 frame.bottom - frame.top, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
-  if (!window) throw install::Failure("无法创建窗口 " + description_.class_name);
+  if (!window) Fail("无法创建窗口 ", description_.class_name);
   window_.reset(window);
   if (!application_.main_window) application_.main_window = window;
   // What fails here leaves the window to window_, destroyed before the controls it calls on.
@@ -111,7 +112,7 @@ void MainWindow::Build(const wchar_t* panel_class) {
       if (kind == ui::ControlKind::TBCButton || kind == ui::ControlKind::TBCButtonFocus)
         button_style = &ButtonStyleOf(control);
     }
-    if (Find(control.name)) throw install::Failure("窗口中有两个控件叫 " + control.name);
+    if (Find(control.name)) Fail("窗口中有两个控件叫 ", control.name);
 
     std::unique_ptr<ui::TComponent>& component = components_[index];
     switch (kind) {
@@ -151,7 +152,7 @@ Panel& MainWindow::PanelOf(const ui::ControlDescription& control) {
     if (controls[index].kind == ui::ControlKind::TBCPanel && components_[index] &&
         controls[index].name == control.parent)
       return static_cast<PanelComponent&>(*components_[index]);
-  throw install::Failure("控件 " + control.name + " 不在一个已建好的面板上");
+  Fail("控件 ", control.name, " 不在一个已建好的面板上");
 }
 
 const ui::ButtonStyle& MainWindow::ButtonStyleOf(const ui::ControlDescription& control) const {

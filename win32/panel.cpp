@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "install/failure.h"
 #include "win32/cursor.h"
+#include "win32/fail.h"
 #include "win32/focus.h"
 #include "win32/gdi.h"
 #include "win32/text.h"
@@ -14,7 +14,7 @@
 namespace win32 {
 
 Panel::Canvas::Canvas(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
-  if (!dc_) throw install::Failure("无法创建绘图设备");
+  if (!dc_) Fail("无法创建绘图设备");
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -26,7 +26,7 @@ Panel::Canvas::Canvas(int width, int height) : dc_(CreateCompatibleDC(nullptr)) 
   bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap_) {
     DeleteDC(dc_);
-    throw install::Failure("无法创建面板的画布");
+    Fail("无法创建面板的画布");
   }
   pixels_ = static_cast<std::uint32_t*>(bits);
   SelectObject(dc_, bitmap_);
@@ -57,7 +57,7 @@ Panel::Panel(const ui::ControlDescription& description, const ui::PanelStyle& st
                             description.top, width_, height_, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
-  if (!window_) throw install::Failure("无法创建面板 " + description.name);
+  if (!window_) Fail("无法创建面板 ", description.name);
 }
 
 void Panel::ArrangeTabOrder() {

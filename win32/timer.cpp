@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "install/failure.h"
+#include "win32/fail.h"
 
 namespace win32 {
 
@@ -32,7 +32,7 @@ void Timer::SetEnabled(bool enabled) {
 void Timer::Arm() {
   if (!SetTimer(window_, id_, interval_ms_, nullptr)) {
     enabled_ = false;
-    throw install::Failure("无法启动定时器");
+    Fail("无法启动定时器");
   }
 }
 

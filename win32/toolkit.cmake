@@ -1,6 +1,7 @@
 # The window toolkit's sources.
 target_sources(win32_layer PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/control.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cursor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/focus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp

@@ -1,8 +1,8 @@
 #include "win32/win32_toolkit.h"
 
-#include "install/failure.h"
 #include "win32/control.h"
 #include "win32/cursor.h"
+#include "win32/fail.h"
 #include "win32/main_window.h"
 #include "win32/message_box.h"
 #include "win32/raw_resource.h"
@@ -50,7 +50,7 @@ struct Win32Toolkit::State {
         window_class.hIconSm = small_icon;
         window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
       }
-      if (!RegisterClassExW(&window_class)) throw install::Failure("无法注册窗口类");
+      if (!RegisterClassExW(&window_class)) Fail("无法注册窗口类");
     }
   }
 
@@ -99,7 +99,7 @@ void Win32Toolkit::Run() {
   while (!state_->terminated) {
     BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) break;  // WM_QUIT
-    if (got == -1) throw install::Failure("消息循环出错");
+    if (got == -1) Fail("消息循环出错");
     state_->Dispatch(message);
   }
 }
