@@ -64,7 +64,11 @@ class Control : public MessageTarget {
   // Messages of the hooked windows, after the chosen screen cursor has had its say.
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // The control created next on the same panel.
+  Control* next() const { return next_; }
+
  private:
+  friend class Panel;  // links its controls through next_
   // The windows of the control whose messages come to Handle first: its own, and the box's
   // edit field and list. Each is let go when it is destroyed, or else with the control.
   class Hooks {
@@ -106,6 +110,7 @@ class Control : public MessageTarget {
   HWND field_ = nullptr;  // the edit field of an editable box
   bool hover_ = false;    // the pointer is on the focusable button
   wchar_t pending_high_surrogate_ = 0;
+  Control* next_ = nullptr;
   // Last, so destroyed first.
   Hooks hooks_;
 };

@@ -69,7 +69,7 @@ void Panel::ArrangeTabOrder() {
     const Control* next = nullptr;
     std::pair<int, int> least;
     int index = 0;
-    for (const Control* control : controls_) {
+    for (const Control* control = first_; control; control = control->next()) {
       if (!control->hwnd()) continue;
       const int given = control->description().tab_order;
       const std::pair<int, int> rank{given >= 0 ? given : index, index};
@@ -110,7 +110,7 @@ HDC Panel::Render() {
     DrawTextLine(canvas, {0, 0, width_, height_}, wide_caption_, context_.fonts.window(),
                  ToColorRef(context_.description.font.color),
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  for (const Control* control : controls_)
+  for (const Control* control = first_; control; control = control->next())
     if (!control->hwnd() && control->Visible()) control->Paint(canvas, LookOf(*control));
   return canvas;
 }
@@ -178,7 +178,7 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_COMMAND:
-      for (Control* control : controls_)
+      for (Control* control = first_; control; control = control->next())
         if (lparam && control->hwnd() == reinterpret_cast<HWND>(lparam)) {
           control->Command(HIWORD(wparam));
           return 0;
@@ -186,7 +186,7 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      for (Control* control : controls_)
+      for (Control* control = first_; control; control = control->next())
         if (control->hwnd() && control->hwnd() == item->hwndItem) {
           control->DrawItem(*item);
           return TRUE;
@@ -218,7 +218,7 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 const Control* Panel::DrawnAt(int x, int y) const {
   const Control* hit = nullptr;
   const POINT at{x, y};
-  for (const Control* control : controls_) {
+  for (const Control* control = first_; control; control = control->next()) {
     const RECT area = control->bounds();
     if (!PtInRect(&area, at) || !control->Visible()) continue;
     // A disabled drawn control lets the mouse through; a windowed one covers what is below.

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ui/window_description.h"
 #include "win32/control.h"
@@ -29,7 +28,10 @@ class Panel : public MessageTarget {
   const ui::ControlDescription& description() const { return description_; }
   WindowContext& context() const { return context_; }
   // The controls on the panel, each added in creation order.
-  void Add(Control& control) { controls_.push_back(&control); }
+  void Add(Control& control) {
+    (last_ ? last_->next_ : first_) = &control;
+    last_ = &control;
+  }
   // Orders the windowed controls for Tab by their tab order (creation order where none is
   // given). The system's tab order is the z-order, so that order is also the stacking order
   // among them.
@@ -89,7 +91,9 @@ class Panel : public MessageTarget {
   Canvas background_;
   Canvas canvas_;
 
-  std::vector<Control*> controls_;
+  // The controls on the panel in creation order, each linked to the next.
+  Control* first_ = nullptr;
+  Control* last_ = nullptr;
   const Control* hover_ = nullptr;    // under the pointer while nothing is held
   const Control* pressed_ = nullptr;  // held down by the left button
   bool pressed_inside_ = false;       // ... with the pointer still on it
