@@ -22,11 +22,13 @@ bool IsDrawn(ui::ControlKind kind) {
 
 // Lines in the edit control end in CR LF; lone LFs are made into that.
 std::string ToCrLf(const std::string& text) {
-  std::string converted;
-  converted.reserve(text.size() + text.size() / 32);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) converted += '\r';
-    converted += text[i];
+  auto lone = [&text](std::size_t i) { return text[i] == '\n' && (i == 0 || text[i - 1] != '\r'); };
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) added += lone(i);
+  std::string converted(text.size() + added, '\r');
+  for (std::size_t i = 0, at = 0; i < text.size(); ++i) {
+    at += lone(i);  // past the CR
+    converted[at++] = text[i];
   }
   return converted;
 }
