@@ -48,8 +48,7 @@ Control::Control(const ui::ControlDescription& description, Panel& panel, int id
       style_(style),
       enabled_(description.enabled),
       visible_(description.visible),
-      caption_(description.caption),
-      wide_caption_(Wide(description.caption)) {
+      caption_(description.caption) {
   FontSet& fonts = panel.context().fonts;
   if (style_) PrepareFonts(*style_, fonts);
   const ui::ControlKind kind = description.kind;
@@ -157,7 +156,6 @@ void Control::SetCaption(const std::string& caption) {
     if (!SetWindowTextW(window_, Wide(memo ? ToCrLf(caption) : caption).c_str()))
       Fail("无法设置控件 ", description_.name, " 的文字");
   } else if (caption_ != caption) {
-    wide_caption_ = Wide(caption);
     caption_ = caption;
     panel_.Changed(*this);
   }
@@ -166,12 +164,12 @@ void Control::SetCaption(const std::string& caption) {
 void Control::Paint(HDC dc, Look look) const {
   WindowContext& context = panel_.context();
   if (style_) {
-    PaintButton(dc, bounds(), *style_, look, wide_caption_, context.fonts);
+    PaintButton(dc, bounds(), *style_, look, caption_, context.fonts);
   } else {
     // A label: text in the window's font and colour, on a transparent background.
     COLORREF color = look == Look::Disabled ? GetSysColor(COLOR_GRAYTEXT)
                                             : ToColorRef(context.description.font.color);
-    DrawTextLine(dc, bounds(), wide_caption_, context.fonts.window(), color,
+    DrawTextLine(dc, bounds(), caption_, context.fonts.window(), color,
                  DT_LEFT | DT_TOP | DT_SINGLELINE);
   }
 }
@@ -194,7 +192,7 @@ void Control::DrawItem(const DRAWITEMSTRUCT& item) {
   // Painted in the panel's back buffer over what lies below, then copied in one go.
   HDC canvas = panel_.Render();
   RECT area = bounds();
-  PaintButton(canvas, area, *style_, look, Wide(Caption()), panel_.context().fonts);
+  PaintButton(canvas, area, *style_, look, Caption(), panel_.context().fonts);
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
     InflateRect(&area, -3, -3);
     DrawFocusRect(canvas, &area);

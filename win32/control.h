@@ -104,7 +104,6 @@ class Control : public MessageTarget {
   bool enabled_;
   bool visible_;
   std::string caption_;
-  std::wstring wide_caption_;
 
   HWND window_ = nullptr;
   HWND field_ = nullptr;  // the edit field of an editable box

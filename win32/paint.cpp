@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "win32/gdi.h"
+#include "win32/text.h"
 
 namespace win32 {
 namespace {
@@ -137,15 +138,14 @@ class Pixels {
 
 COLORREF ToColorRef(const ui::Color& color) { return RGB(color.red, color.green, color.blue); }
 
-void DrawTextLine(HDC dc, const RECT& area, std::wstring_view text, HFONT font, COLORREF color,
+void DrawTextLine(HDC dc, const RECT& area, std::string_view text, HFONT font, COLORREF color,
                   UINT format) {
   Selection selected(dc, font);
   int previous_mode = SetBkMode(dc, TRANSPARENT);
   COLORREF previous_color = SetTextColor(dc, color);
   RECT box = area;
-  // DrawTextW writes to the text only with DT_MODIFYSTRING, which is never passed here.
-  DrawTextW(dc, const_cast<wchar_t*>(text.data()), static_cast<int>(text.size()), &box,
-            format | DT_NOPREFIX);
+  std::wstring wide = Wide(text);
+  DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &box, format | DT_NOPREFIX);
   SetTextColor(dc, previous_color);
   SetBkMode(dc, previous_mode);
 }
@@ -156,7 +156,7 @@ void PrepareFonts(const ui::ButtonStyle& style, FontSet& fonts) {
 }
 
 void PaintButton(HDC dc, const RECT& area, const ui::ButtonStyle& style, Look look,
-                 std::wstring_view caption, FontSet& fonts) {
+                 std::string_view caption, FontSet& fonts) {
   const ui::ButtonFace face = FaceFor(style, look);
   FillRounded(dc, area, style.rounding, face.border);
   const RECT inner{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};

@@ -17,16 +17,16 @@ enum class Look { Normal, Hover, Pressed, Disabled };
 
 COLORREF ToColorRef(const ui::Color& color);
 
-// One line of text in the font and colour, transparent background, laid out by format
+// One line of text (UTF-8) in the font and colour, transparent background, laid out by format
 // (DrawTextW flags).
-void DrawTextLine(HDC dc, const RECT& area, std::wstring_view text, HFONT font, COLORREF color,
+void DrawTextLine(HDC dc, const RECT& area, std::string_view text, HFONT font, COLORREF color,
                   UINT format);
 
 // Makes the fonts the style's faces draw with, so that painting never has to.
 void PrepareFonts(const ui::ButtonStyle& style, FontSet& fonts);
 // Border, background with the style's rounding, and the caption centred on one line.
 void PaintButton(HDC dc, const RECT& area, const ui::ButtonStyle& style, Look look,
-                 std::wstring_view caption, FontSet& fonts);
+                 std::string_view caption, FontSet& fonts);
 
 // The panel's background into 32-bit pixels (0x00RRGGBB, top row first): the two gradients,
 // then from the edge inwards the outer bevel, the border and the light edge blended at their

@@ -9,7 +9,6 @@
 #include "win32/fail.h"
 #include "win32/focus.h"
 #include "win32/gdi.h"
-#include "win32/text.h"
 
 namespace win32 {
 
@@ -43,7 +42,6 @@ Panel::Panel(const ui::ControlDescription& description, const ui::PanelStyle& st
     : description_(description),
       context_(context),
       caption_(description.caption),
-      wide_caption_(Wide(description.caption)),
       width_(std::max(description.width, 1)),
       height_(std::max(description.height, 1)),
       background_(width_, height_),
@@ -87,12 +85,6 @@ void Panel::ArrangeTabOrder() {
   }
 }
 
-void Panel::SetCaption(const std::string& caption) {
-  wide_caption_ = Wide(caption);
-  caption_ = caption;
-  InvalidateRect(window_, nullptr, FALSE);
-}
-
 void Panel::Changed(const Control& control) {
   Invalidate(&control);
   if (pressed_ == &control && (!control.Visible() || !control.Enabled())) {
@@ -106,8 +98,8 @@ void Panel::Changed(const Control& control) {
 HDC Panel::Render() {
   HDC canvas = canvas_.dc();
   BitBlt(canvas, 0, 0, width_, height_, background_.dc(), 0, 0, SRCCOPY);
-  if (!wide_caption_.empty())
-    DrawTextLine(canvas, {0, 0, width_, height_}, wide_caption_, context_.fonts.window(),
+  if (!caption_.empty())
+    DrawTextLine(canvas, {0, 0, width_, height_}, caption_, context_.fonts.window(),
                  ToColorRef(context_.description.font.color),
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   for (const Control* control = first_; control; control = control->next())

@@ -42,7 +42,10 @@ class Panel : public MessageTarget {
   bool Visible() const { return (GetWindowLongW(window_, GWL_STYLE) & WS_VISIBLE) != 0; }
   void SetVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE); }
   std::string Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
+  void SetCaption(const std::string& caption) {
+    caption_ = caption;
+    InvalidateRect(window_, nullptr, FALSE);
+  }
 
   // A drawn control changed in a way that needs a repaint.
   void Changed(const Control& control);
@@ -83,7 +86,6 @@ class Panel : public MessageTarget {
   const ui::ControlDescription& description_;
   WindowContext& context_;
   std::string caption_;
-  std::wstring wide_caption_;
   int width_;
   int height_;
 
