@@ -91,7 +91,21 @@ Control::Control(const ui::ControlDescription& description, Panel& panel, int id
     for (const std::string& item : description.items)
       if (SendMessageW(window_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str())) < 0)
         Fail("无法向下拉框 ", description.name, " 添加项目");
-    FitHeights();
+    if (description.item_height > 0)
+      SendMessageW(window_, CB_SETITEMHEIGHT, 0, description.item_height);
+    // The closed box takes the described height: its selection field grows or shrinks by what
+    // the box lacks or has in excess. The height asked for and the one reported back need not
+    // be the same number (Wine reports two more), so the box is measured after each request.
+    const LRESULT field = SendMessageW(window_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    int requested = static_cast<int>(field);
+    for (int attempt = 0; field != CB_ERR && attempt < 3; ++attempt) {
+      RECT box{};
+      GetWindowRect(window_, &box);
+      const int lacking = description.height - (box.bottom - box.top);
+      if (lacking == 0 || requested + lacking <= 0) break;
+      requested += lacking;
+      SendMessageW(window_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), requested);
+    }
     COMBOBOXINFO parts{};
     parts.cbSize = sizeof(parts);
     if (!GetComboBoxInfo(window_, &parts)) Fail("无法取得下拉框 ", description.name, " 的组成部分");
@@ -311,25 +325,6 @@ LRESULT Control::TypeKey(HWND window, UINT message, char32_t key, LPARAM lparam)
   const char32_t offset = key - 0x10000;
   DefSubclassProc(window, message, 0xD800 + (offset >> 10), lparam);
   return DefSubclassProc(window, message, 0xDC00 + (offset & 0x3FF), lparam);
-}
-
-void Control::FitHeights() {
-  if (description_.item_height > 0)
-    SendMessageW(window_, CB_SETITEMHEIGHT, 0, description_.item_height);
-  // The closed box takes the described height: its selection field grows or shrinks by what
-  // the box lacks or has in excess. The height asked for and the one reported back need not
-  // be the same number (Wine reports two more), so the box is measured after each request.
-  const LRESULT field = SendMessageW(window_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-  if (field == CB_ERR) return;
-  int requested = static_cast<int>(field);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    RECT box{};
-    GetWindowRect(window_, &box);
-    const int lacking = description_.height - (box.bottom - box.top);
-    if (lacking == 0 || requested + lacking <= 0) return;
-    requested += lacking;
-    SendMessageW(window_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), requested);
-  }
 }
 
 void Control::GiveUpFocus() {

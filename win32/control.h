@@ -87,7 +87,6 @@ class Control : public MessageTarget {
   };
 
   void Click();
-  void FitHeights();
   LRESULT ButtonMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // The typing side of the box's edit field (or of the box itself, when it has none): typed
   // characters go through WindowEvents::KeyPress first; nothing else edits the text in place

@@ -171,14 +171,11 @@ const ui::PanelStyle& MainWindow::PanelStyleOf(const ui::ControlDescription& con
   return found->second;
 }
 
-void MainWindow::StartTimers() {
+void MainWindow::Open() {
   const std::vector<ui::ControlDescription>& controls = description_.controls;
   for (std::size_t index = 0; index < controls.size(); ++index)
     if (controls[index].kind == ui::ControlKind::TTimer)
       static_cast<Timer&>(*components_[index]).Start();
-}
-
-void MainWindow::Show() {
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   UpdateWindow(hwnd());
   if (GetActiveWindow() == hwnd() && !IsChild(hwnd(), GetFocus())) RestoreFocus();

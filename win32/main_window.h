@@ -37,10 +37,10 @@ class MainWindow final : public ui::NativeWindow, private MessageTarget {
   ui::TComponent* Find(std::string_view name) override;
 
   HWND hwnd() const { return window_.get(); }
-  // The timers described as running start now: the first tick one interval later.
-  void StartTimers();
-  // Shows the window, with the keyboard focus on the first control of the tab order.
-  void Show();
+  // Once the form knows the window: the timers described as running start (the first tick one
+  // interval later), and the window shows with the keyboard focus on the first control of the
+  // tab order.
+  void Open();
 
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;

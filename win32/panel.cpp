@@ -92,7 +92,15 @@ void Panel::Changed(const Control& control) {
     ReleaseCapture();
     tracking_ = false;
   }
-  RefreshHover();
+  // The control under the pointer now, as if the pointer had moved.
+  if (pressed_ || !window_) return;
+  POINT at{};
+  const Control* hit = nullptr;
+  if (GetCursorPos(&at) && WindowFromPoint(at) == window_) {
+    ScreenToClient(window_, &at);
+    hit = DrawnAt(at.x, at.y);
+  }
+  SetHover(hit);
 }
 
 HDC Panel::Render() {
@@ -102,8 +110,17 @@ HDC Panel::Render() {
     DrawTextLine(canvas, {0, 0, width_, height_}, caption_, context_.fonts.window(),
                  ToColorRef(context_.description.font.color),
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  for (const Control* control = first_; control; control = control->next())
-    if (!control->hwnd() && control->Visible()) control->Paint(canvas, LookOf(*control));
+  for (const Control* control = first_; control; control = control->next()) {
+    if (control->hwnd() || !control->Visible()) continue;
+    Look look = Look::Normal;
+    if (!control->Enabled())
+      look = Look::Disabled;
+    else if (pressed_ == control)
+      look = pressed_inside_ ? Look::Pressed : Look::Normal;
+    else if (!pressed_ && hover_ == control)
+      look = Look::Hover;
+    control->Paint(canvas, look);
+  }
   return canvas;
 }
 
@@ -220,13 +237,6 @@ const Control* Panel::DrawnAt(int x, int y) const {
   return hit;
 }
 
-Look Panel::LookOf(const Control& control) const {
-  if (!control.Enabled()) return Look::Disabled;
-  if (pressed_ == &control) return pressed_inside_ ? Look::Pressed : Look::Normal;
-  if (!pressed_ && hover_ == &control) return Look::Hover;
-  return Look::Normal;
-}
-
 void Panel::Invalidate(const Control* control) {
   if (!control || !window_) return;
   RECT area = control->bounds();
@@ -238,17 +248,6 @@ void Panel::SetHover(const Control* control) {
   Invalidate(hover_);
   hover_ = control;
   Invalidate(hover_);
-}
-
-void Panel::RefreshHover() {
-  if (pressed_ || !window_) return;
-  POINT at{};
-  const Control* hit = nullptr;
-  if (GetCursorPos(&at) && WindowFromPoint(at) == window_) {
-    ScreenToClient(window_, &at);
-    hit = DrawnAt(at.x, at.y);
-  }
-  SetHover(hit);
 }
 
 }  // namespace win32

@@ -77,11 +77,8 @@ class Panel : public MessageTarget {
   // The drawn control the mouse reaches at the point: the topmost one that is visible and
   // enabled, unless a visible windowed control covers the point.
   const Control* DrawnAt(int x, int y) const;
-  Look LookOf(const Control& control) const;
   void Invalidate(const Control* control);
   void SetHover(const Control* control);
-  // After a change: the control under the pointer now, as if the pointer had moved.
-  void RefreshHover();
 
   const ui::ControlDescription& description_;
   WindowContext& context_;

@@ -89,8 +89,7 @@ std::unique_ptr<ui::NativeWindow> Win32Toolkit::CreateMainWindow(
                                              MainWindow::Classes{kClassNames[0], kClassNames[1]});
   events.Created(*window);
   // Only now: no tick may come before the creation handler has run.
-  window->StartTimers();
-  window->Show();
+  window->Open();
   return window;
 }
 
