@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "win32/cursor.h"
 #include "win32/fail.h"
@@ -59,18 +58,18 @@ Panel::Panel(const ui::ControlDescription& description, const ui::PanelStyle& st
 }
 
 void Panel::ArrangeTabOrder() {
-  // A handful of controls: each round takes the least (tab order, creation order) after the
-  // one placed before it, and places it next.
-  std::pair<int, int> placed{-1, -1};
+  // A handful of controls: each round takes the least rank after the one placed before it, and
+  // places it next. The rank is the tab order, then the creation order, in one number.
+  long long placed = -1;
   HWND after = HWND_TOP;
   for (;;) {
     const Control* next = nullptr;
-    std::pair<int, int> least;
-    int index = 0;
+    long long least = 0;
+    long long index = 0;
     for (const Control* control = first_; control; control = control->next()) {
       if (!control->hwnd()) continue;
       const int given = control->description().tab_order;
-      const std::pair<int, int> rank{given >= 0 ? given : index, index};
+      const long long rank = ((given >= 0 ? given : index) << 32) | index;
       ++index;
       if (rank > placed && (!next || rank < least)) {
         next = control;
