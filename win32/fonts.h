@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <memory>
 
 #include "ui/window_description.h"
 #include "win32/gdi.h"
@@ -31,12 +31,13 @@ class FontSet {
     int height;
     bool bold;
     Font font;
+    std::unique_ptr<Variant> next;  // the one made before
   };
 
   const ui::Font& font_;
   BYTE charset_;
   Font window_;
-  std::vector<Variant> variants_;  // a few: found by looking through them
+  std::unique_ptr<Variant> variants_;  // a few, the latest first: found by looking through them
 };
 
 }  // namespace win32
