@@ -23,6 +23,8 @@ BYTE Charset(const std::string& name) {
 FontSet::FontSet(const ui::Font& font)
     : font_(font), charset_(Charset(font.charset)), window_(Make(font.height, false)) {}
 
+FontSet::~FontSet() = default;
+
 HFONT FontSet::Get(int height, bool bold) {
   if (height == 0) height = font_.height;
   if (height == font_.height && !bold) return window_.get();

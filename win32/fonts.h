@@ -16,6 +16,9 @@ class FontSet {
   // Throws if the described font cannot be made (an unknown character set included). The
   // description is the window's, which outlives the set.
   explicit FontSet(const ui::Font& font);
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+  ~FontSet();
 
   // The window's own font, as described.
   HFONT window() const { return window_.get(); }

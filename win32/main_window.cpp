@@ -89,6 +89,8 @@ MainWindow::MainWindow(const ui::WindowDescription& description, ui::WindowEvent
   Build(classes.panel);
 }
 
+MainWindow::~MainWindow() = default;
+
 ui::TComponent* MainWindow::Find(std::string_view name) {
   const std::vector<ui::ControlDescription>& controls = description_.controls;
   for (std::size_t index = 0; index < controls.size(); ++index)

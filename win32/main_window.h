@@ -33,6 +33,7 @@ class MainWindow final : public ui::NativeWindow, private MessageTarget {
              Application& application, Classes classes);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow() override;
 
   ui::TComponent* Find(std::string_view name) override;
 
