@@ -56,8 +56,9 @@ class MainWindow final : public ui::NativeWindow, private MessageTarget {
   Application& application_;
   FontSet fonts_;
   WindowContext context_;
-  ui::ButtonStyle unstyled_button_;
-  ui::PanelStyle unstyled_panel_;
+  // The looks of a control that names no style.
+  static constexpr ui::ButtonStyle unstyled_button_{};
+  static constexpr ui::PanelStyle unstyled_panel_{};
 
   // The component of each described control, at the control's index; a handful: found by
   // looking through them.
