@@ -109,7 +109,7 @@ class Control : public MessageTarget {
   bool hover_ = false;    // the pointer is on the focusable button
   wchar_t pending_high_surrogate_ = 0;
   Control* next_ = nullptr;
-  // Last, so destroyed first.
+  // Last: hooked once all that Handle reads is in place, and let go first.
   Hooks hooks_;
 };
 
