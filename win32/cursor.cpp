@@ -2,10 +2,10 @@
 
 namespace win32 {
 
-std::optional<LRESULT> AnswerSetCursor(ui::Cursor chosen) {
-  if (chosen != ui::Cursor::HourGlass) return std::nullopt;
+bool ShowChosenCursor(ui::Cursor chosen) {
+  if (chosen != ui::Cursor::HourGlass) return false;
   SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  return TRUE;
+  return true;
 }
 
 void RefreshCursor(ui::Cursor chosen) {
@@ -17,8 +17,8 @@ void RefreshCursor(ui::Cursor chosen) {
     LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
     SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
                  MAKELPARAM(LOWORD(hit), WM_MOUSEMOVE));
-  } else if (chosen == ui::Cursor::HourGlass) {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  } else {
+    ShowChosenCursor(chosen);
   }
 }
 

@@ -3,15 +3,13 @@
 
 #include <windows.h>
 
-#include <optional>
-
 #include "ui/toolkit.h"
 
 namespace win32 {
 
-// The answer to WM_SETCURSOR while the hourglass is chosen (it is shown); nothing for the
-// default, when each window shows its own (an edit field its I-beam).
-std::optional<LRESULT> AnswerSetCursor(ui::Cursor chosen);
+// WM_SETCURSOR: while the hourglass is chosen, shows it and returns true (the message is
+// answered); false for the default, when each window shows its own (an edit field its I-beam).
+bool ShowChosenCursor(ui::Cursor chosen);
 // Shows the chosen cursor at once, without waiting for the pointer to move.
 void RefreshCursor(ui::Cursor chosen);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "install/failure.h"
+#include "win32/fail.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -15,7 +15,7 @@ BYTE Charset(const std::string& name) {
   };
   for (const auto& [known, value] : kCharsets)
     if (name == known) return value;
-  throw install::Failure("未知的字符集：" + name);
+  Fail("未知的字符集：", name);
 }
 
 }  // namespace
@@ -23,13 +23,15 @@ BYTE Charset(const std::string& name) {
 FontSet::FontSet(const ui::Font& font)
     : font_(font), charset_(Charset(font.charset)), window_(Make(font.height, false)) {}
 
+FontSet::~FontSet() = default;
+
 HFONT FontSet::Get(int height, bool bold) {
   if (height == 0) height = font_.height;
   if (height == font_.height && !bold) return window_.get();
-  for (const Variant& variant : variants_)
-    if (variant.height == height && variant.bold == bold) return variant.font.get();
-  variants_.push_back({height, bold, Make(height, bold)});
-  return variants_.back().font.get();
+  for (const Variant* variant = variants_.get(); variant; variant = variant->next.get())
+    if (variant->height == height && variant->bold == bold) return variant->font.get();
+  variants_ = std::make_unique<Variant>(height, bold, Make(height, bold), std::move(variants_));
+  return variants_->font.get();
 }
 
 Font FontSet::Make(int height, bool bold) const {

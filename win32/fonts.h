@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <memory>
 
 #include "ui/window_description.h"
 #include "win32/gdi.h"
@@ -13,8 +13,12 @@ namespace win32 {
 
 class FontSet {
  public:
-  // Throws if the described font cannot be made (an unknown character set included).
+  // Throws if the described font cannot be made (an unknown character set included). The
+  // description is the window's, which outlives the set.
   explicit FontSet(const ui::Font& font);
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+  ~FontSet();
 
   // The window's own font, as described.
   HFONT window() const { return window_.get(); }
@@ -30,12 +34,13 @@ class FontSet {
     int height;
     bool bold;
     Font font;
+    std::unique_ptr<Variant> next;  // the one made before
   };
 
-  ui::Font font_;
+  const ui::Font& font_;
   BYTE charset_;
   Font window_;
-  std::vector<Variant> variants_;  // a few: found by looking through them
+  std::unique_ptr<Variant> variants_;  // a few, the latest first: found by looking through them
 };
 
 }  // namespace win32

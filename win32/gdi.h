@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "install/failure.h"
+#include "win32/fail.h"
 
 namespace win32 {
 
@@ -17,7 +17,7 @@ class GdiObject {
   GdiObject() = default;
   // Takes ownership; a null handle means creation failed, reported with the given text.
   GdiObject(Handle handle, const char* failure) : handle_(handle) {
-    if (!handle_) throw install::Failure(failure);
+    if (!handle_) Fail(failure);
   }
   GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   GdiObject& operator=(GdiObject&& other) noexcept {
@@ -42,23 +42,6 @@ class GdiObject {
 };
 
 using Font = GdiObject<HFONT>;
-using Bitmap = GdiObject<HBITMAP>;
-
-// A memory DC compatible with the screen.
-class MemoryDc {
- public:
-  MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {
-    if (!dc_) throw install::Failure("无法创建绘图设备");
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  ~MemoryDc() { DeleteDC(dc_); }
-
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 // Selects an object into a DC for the life of this scope, then puts the previous one back.
 class Selection {

@@ -1,20 +1,18 @@
 #include "win32/main_window.h"
 
-#include <algorithm>
-
 #include "install/failure.h"
+#include "win32/control.h"
 #include "win32/cursor.h"
-#include "win32/drawn_controls.h"
+#include "win32/fail.h"
 #include "win32/focus.h"
 #include "win32/text.h"
-#include "win32/windowed_controls.h"
+#include "win32/timer.h"
 
 namespace win32 {
 namespace {
 
 // Child window ids start above the dialog keys' IDOK and IDCANCEL.
 constexpr int kFirstControlId = 100;
-constexpr UINT_PTR kFirstTimerId = 1;
 
 DWORD WindowStyle(const ui::WindowDescription& window) {
   DWORD style = WS_CLIPCHILDREN;
@@ -36,6 +34,36 @@ DWORD WindowStyle(const ui::WindowDescription& window) {
   return style;
 }
 
+// A control or panel as the toolkit kind its description names: the kind's operations are
+// those of its implementation, one for every kind of control and one for the panel.
+template <class Kind, class Implementation>
+class Shell final : public Kind, public Implementation {
+ public:
+  using Implementation::Implementation;
+
+  bool Enabled() const override { return Implementation::Enabled(); }
+  void SetEnabled(bool enabled) override { Implementation::SetEnabled(enabled); }
+  bool Visible() const override { return Implementation::Visible(); }
+  void SetVisible(bool visible) override { Implementation::SetVisible(visible); }
+  std::string Caption() const override { return Implementation::Caption(); }
+  void SetCaption(const std::string& caption) override { Implementation::SetCaption(caption); }
+  // The drop-down box's text is its caption. Only TComboBox has a Text to override; for the
+  // other kinds this is never used, and so never made.
+  std::string Text() const { return Implementation::Caption(); }
+};
+
+using PanelComponent = Shell<ui::TBCPanel, Panel>;
+
+// Makes the control as its kind, owned by `owner`.
+template <class Kind>
+Control& Make(std::unique_ptr<ui::TComponent>& owner, const ui::ControlDescription& control,
+              Panel& panel, int id, const ui::ButtonStyle* style) {
+  auto made = std::make_unique<Shell<Kind, Control>>(control, panel, id, style);
+  Control& implementation = *made;
+  owner = std::move(made);
+  return implementation;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const ui::WindowDescription& description, ui::WindowEvents& events,
@@ -44,89 +72,89 @@ MainWindow::MainWindow(const ui::WindowDescription& description, ui::WindowEvent
       events_(events),
       application_(application),
       fonts_(description_.font),
-      context_{description_, events_, fonts_, application_} {
+      context_{description_, events_, fonts_, application_},
+      components_(description_.controls.size()) {
   const DWORD style = WindowStyle(description_);
   RECT frame{0, 0, description_.client_width, description_.client_height};
   if (!AdjustWindowRectEx(&frame, style, FALSE, 0))
-    throw install::Failure("无法计算窗口 " + description_.class_name + " 的大小");
-  HWND window =
-      CreateWindowExW(0, classes.window, Wide(description_.caption).c_str(), style,
-                      description_.left, description_.top, frame.right - frame.left,
-                      frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-  if (!window) throw install::Failure("无法创建窗口 " + description_.class_name);
+    Fail("无法计算窗口 ", description_.class_name, " 的大小");
+  HWND window = CreateWindowExW(0, classes.window, Wide(description_.caption).c_str(), style,
+                                description_.left, description_.top, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
+  if (!window) Fail("无法创建窗口 ", description_.class_name);
   window_.reset(window);
   if (!application_.main_window) application_.main_window = window;
   // What fails here leaves the window to window_, destroyed before the controls it calls on.
   Build(classes.panel);
 }
 
+MainWindow::~MainWindow() = default;
+
 ui::TComponent* MainWindow::Find(std::string_view name) {
-  for (const Component& component : components_)
-    if (component.name == name) return component.owned.get();
+  const std::vector<ui::ControlDescription>& controls = description_.controls;
+  for (std::size_t index = 0; index < controls.size(); ++index)
+    if (controls[index].name == name) return components_[index].get();
   return nullptr;
 }
 
-template <class Control, class... Arguments>
-Control& MainWindow::Own(const std::string& name, Arguments&&... arguments) {
-  if (Find(name)) throw install::Failure("窗口中有两个控件叫 " + name);
-  auto control = std::make_unique<Control>(std::forward<Arguments>(arguments)...);
-  Control& made = *control;
-  components_.push_back({name, std::move(control)});
-  return made;
-}
-
 void MainWindow::Build(const wchar_t* panel_class) {
-  int id = kFirstControlId;
-  UINT_PTR timer_id = kFirstTimerId;
-  for (const ui::ControlDescription& control : description_.controls) {
-    ++id;
-    switch (control.kind) {
-      case ui::ControlKind::TBCPanel: {
-        Panel& panel = Own<Panel>(control.name, control, PanelStyleOf(control), context_, hwnd(),
-                                  id, panel_class);
-        panels_.push_back(&panel);
+  const std::vector<ui::ControlDescription>& controls = description_.controls;
+  for (std::size_t index = 0; index < controls.size(); ++index) {
+    const ui::ControlDescription& control = controls[index];
+    const ui::ControlKind kind = control.kind;
+    const int id = kFirstControlId + 1 + static_cast<int>(index);
+    const ui::PanelStyle* panel_style = nullptr;
+    Panel* panel = nullptr;
+    const ui::ButtonStyle* button_style = nullptr;
+    if (kind == ui::ControlKind::TBCPanel) {
+      panel_style = &PanelStyleOf(control);
+    } else if (kind != ui::ControlKind::TTimer) {
+      panel = &PanelOf(control);
+      if (kind == ui::ControlKind::TBCButton || kind == ui::ControlKind::TBCButtonFocus)
+        button_style = &ButtonStyleOf(control);
+    }
+    if (Find(control.name)) Fail("窗口中有两个控件叫 ", control.name);
+
+    std::unique_ptr<ui::TComponent>& component = components_[index];
+    switch (kind) {
+      case ui::ControlKind::TBCPanel:
+        component = std::make_unique<PanelComponent>(control, *panel_style, context_, hwnd(), id,
+                                                     panel_class);
         break;
-      }
       case ui::ControlKind::TTimer:
-        timers_.push_back(&Own<Timer>(control.name, control.name, hwnd(), timer_id++,
-                                      static_cast<UINT>(std::max(control.interval, 1)),
-                                      control.enabled));
+        // A timer's id is its control's index from 1: WM_TIMER finds it there.
+        component = std::make_unique<Timer>(control, hwnd(), index + 1);
         break;
-      case ui::ControlKind::TBCButton: {
-        Panel& panel = PanelOf(control);
-        panel.Add(Own<DrawnButton>(control.name, control, panel, ButtonStyleOf(control), fonts_));
+      case ui::ControlKind::TBCButton:
+        panel->Add(Make<ui::TBCButton>(component, control, *panel, id, button_style));
         break;
-      }
-      case ui::ControlKind::TLabel: {
-        Panel& panel = PanelOf(control);
-        panel.Add(Own<DrawnLabel>(control.name, control, panel, fonts_, description_.font.color));
+      case ui::ControlKind::TBCButtonFocus:
+        panel->Add(Make<ui::TBCButtonFocus>(component, control, *panel, id, button_style));
         break;
-      }
-      case ui::ControlKind::TBCButtonFocus: {
-        Panel& panel = PanelOf(control);
-        panel.Add(Own<FocusButton>(control.name, control, context_, panel.hwnd(), id,
-                                   ButtonStyleOf(control), panel));
+      case ui::ControlKind::TLabel:
+        panel->Add(Make<ui::TLabel>(component, control, *panel, id, button_style));
         break;
-      }
-      case ui::ControlKind::TComboBox: {
-        Panel& panel = PanelOf(control);
-        panel.Add(Own<ComboBox>(control.name, control, context_, panel.hwnd(), id));
+      case ui::ControlKind::TComboBox:
+        panel->Add(Make<ui::TComboBox>(component, control, *panel, id, button_style));
         break;
-      }
-      case ui::ControlKind::TMemo: {
-        Panel& panel = PanelOf(control);
-        panel.Add(Own<Memo>(control.name, control, context_, panel.hwnd(), id));
+      case ui::ControlKind::TMemo:
+        panel->Add(Make<ui::TMemo>(component, control, *panel, id, button_style));
         break;
-      }
     }
   }
-  for (Panel* panel : panels_) panel->ArrangeTabOrder();
+  for (std::size_t index = 0; index < controls.size(); ++index)
+    if (controls[index].kind == ui::ControlKind::TBCPanel)
+      static_cast<PanelComponent&>(*components_[index]).ArrangeTabOrder();
 }
 
 Panel& MainWindow::PanelOf(const ui::ControlDescription& control) {
-  for (Panel* panel : panels_)
-    if (panel->description().name == control.parent) return *panel;
-  throw install::Failure("控件 " + control.name + " 不在一个已建好的面板上");
+  const std::vector<ui::ControlDescription>& controls = description_.controls;
+  for (std::size_t index = 0; index < controls.size(); ++index)
+    if (controls[index].kind == ui::ControlKind::TBCPanel && components_[index] &&
+        controls[index].name == control.parent)
+      return static_cast<PanelComponent&>(*components_[index]);
+  Fail("控件 ", control.name, " 不在一个已建好的面板上");
 }
 
 const ui::ButtonStyle& MainWindow::ButtonStyleOf(const ui::ControlDescription& control) const {
@@ -145,11 +173,11 @@ const ui::PanelStyle& MainWindow::PanelStyleOf(const ui::ControlDescription& con
   return *found;
 }
 
-void MainWindow::StartTimers() {
-  for (Timer* timer : timers_) timer->Start();
-}
-
-void MainWindow::Show() {
+void MainWindow::Open() {
+  const std::vector<ui::ControlDescription>& controls = description_.controls;
+  for (std::size_t index = 0; index < controls.size(); ++index)
+    if (controls[index].kind == ui::ControlKind::TTimer)
+      static_cast<Timer&>(*components_[index]).Start();
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   UpdateWindow(hwnd());
   if (GetActiveWindow() == hwnd() && !IsChild(hwnd(), GetFocus())) RestoreFocus();
@@ -171,16 +199,19 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         PostQuitMessage(0);
       }
       return 0;
-    case WM_TIMER:
-      for (Timer* timer : timers_)
-        if (timer->id() == wparam) {
-          // A tick already queued when the timer was stopped is not delivered.
-          if (timer->Enabled()) events_.Notify(timer->name(), ui::Event::Timer);
-          return 0;
-        }
+    case WM_TIMER: {
+      const std::size_t index = wparam - 1;
+      const std::vector<ui::ControlDescription>& controls = description_.controls;
+      if (index < controls.size() && controls[index].kind == ui::ControlKind::TTimer) {
+        // A tick already queued when the timer was stopped is not delivered.
+        if (static_cast<Timer&>(*components_[index]).Enabled())
+          events_.Notify(controls[index].name, ui::Event::Timer);
+        return 0;
+      }
       break;
+    }
     case WM_SETCURSOR:
-      if (std::optional<LRESULT> answer = AnswerSetCursor(application_.cursor)) return *answer;
+      if (ShowChosenCursor(application_.cursor)) return TRUE;
       break;
     case WM_ACTIVATE:
       // As a dialog box does: the focus leaves with the window and comes back with it.
@@ -202,6 +233,7 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return 0;
     case WM_NCDESTROY:
       if (application_.main_window == window) application_.main_window = nullptr;
+      window_.release();  // gone with its controls' windows
       break;
   }
   return DefWindowProcW(window, message, wparam, lparam);

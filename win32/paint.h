@@ -1,29 +1,37 @@
-// Painting primitives of the styled controls: colour arithmetic, filled and rounded rectangles,
-// one line of text. Alpha is blended by hand, over what the DC already holds.
+// How the styled controls look: the drawn buttons and labels, the owner-drawn focusable button
+// and the panel's background. Alpha is blended by hand, over what the DC already holds.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string_view>
 
 #include "ui/window_description.h"
+#include "win32/fonts.h"
 
 namespace win32 {
 
+// How a button shows: its state under the pointer, or disabled.
+enum class Look { Normal, Hover, Pressed, Disabled };
+
 COLORREF ToColorRef(const ui::Color& color);
-ui::Color FromColorRef(COLORREF color);
 
-// What is seen where `over`, at its own alpha, covers the opaque `below`.
-ui::Color Blend(const ui::Color& over, const ui::Color& below);
-// The colour `share` of the way from `from` to `to` (share 0..1), opaque.
-ui::Color Mix(const ui::Color& from, const ui::Color& to, double share);
-
-// Fills a rectangle whose corners are rounded with the radius in pixels; the corner pixels the
-// arc only partly covers are blended with what lies below in proportion to that cover.
-void FillRounded(HDC dc, const RECT& area, int radius, const ui::Color& color);
-// One line of text in the font and colour, transparent background, laid out by format
+// One line of text (UTF-8) in the font and colour, transparent background, laid out by format
 // (DrawTextW flags).
-void DrawTextLine(HDC dc, const RECT& area, std::wstring_view text, HFONT font, COLORREF color,
+void DrawTextLine(HDC dc, const RECT& area, std::string_view text, HFONT font, COLORREF color,
                   UINT format);
+
+// Makes the fonts the style's faces draw with, so that painting never has to.
+void PrepareFonts(const ui::ButtonStyle& style, FontSet& fonts);
+// Border, background with the style's rounding, and the caption centred on one line.
+void PaintButton(HDC dc, const RECT& area, const ui::ButtonStyle& style, Look look,
+                 std::string_view caption, FontSet& fonts);
+
+// The panel's background into 32-bit pixels (0x00RRGGBB, top row first): the two gradients,
+// then from the edge inwards the outer bevel, the border and the light edge blended at their
+// opacity over the gradient, and the inner bevel, in the system's 3-D highlight and shadow.
+void RenderPanelBackground(std::uint32_t* pixels, int width, int height,
+                           const ui::PanelStyle& style);
 
 }  // namespace win32

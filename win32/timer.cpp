@@ -1,17 +1,16 @@
 #include "win32/timer.h"
 
-#include <utility>
+#include <algorithm>
 
-#include "install/failure.h"
+#include "win32/fail.h"
 
 namespace win32 {
 
-Timer::Timer(std::string name, HWND window, UINT_PTR id, UINT interval_ms, bool enabled)
-    : name_(std::move(name)),
-      window_(window),
+Timer::Timer(const ui::ControlDescription& description, HWND window, UINT_PTR id)
+    : window_(window),
       id_(id),
-      interval_ms_(interval_ms),
-      enabled_(enabled) {}
+      interval_ms_(static_cast<UINT>(std::max(description.interval, 1))),
+      enabled_(description.enabled) {}
 
 Timer::~Timer() {
   if (started_ && enabled_) KillTimer(window_, id_);
@@ -33,7 +32,7 @@ void Timer::SetEnabled(bool enabled) {
 void Timer::Arm() {
   if (!SetTimer(window_, id_, interval_ms_, nullptr)) {
     enabled_ = false;
-    throw install::Failure("无法启动定时器");
+    Fail("无法启动定时器");
   }
 }
 

@@ -3,22 +3,19 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "ui/toolkit.h"
+#include "ui/window_description.h"
 
 namespace win32 {
 
 class Timer final : public ui::TTimer {
  public:
-  // Not yet running: Start() begins the ticks, once the window is ready for them.
-  Timer(std::string name, HWND window, UINT_PTR id, UINT interval_ms, bool enabled);
+  // As described, not yet running: Start() begins the ticks, once the window is ready for them.
+  Timer(const ui::ControlDescription& description, HWND window, UINT_PTR id);
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
   ~Timer() override;
 
-  const std::string& name() const { return name_; }
-  UINT_PTR id() const { return id_; }
   // Ticks from now on while enabled; until then Enabled only records the choice.
   void Start();
 
@@ -28,7 +25,6 @@ class Timer final : public ui::TTimer {
  private:
   void Arm();
 
-  std::string name_;
   HWND window_;
   UINT_PTR id_;
   UINT interval_ms_;

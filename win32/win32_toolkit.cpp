@@ -1,24 +1,19 @@
 #include "win32/win32_toolkit.h"
 
-#include <optional>
-
-#include "install/failure.h"
-#include "win32/common_controls.h"
+#include "win32/control.h"
 #include "win32/cursor.h"
+#include "win32/fail.h"
 #include "win32/main_window.h"
 #include "win32/message_box.h"
-#include "win32/panel.h"
 #include "win32/raw_resource.h"
 #include "win32/text.h"
-#include "win32/window_context.h"
-#include "win32/window_handle.h"
 #include "win32/window_procedure.h"
 
 namespace win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"InstallerWindow";
-constexpr wchar_t kPanelClass[] = L"InstallerPanel";
+// The window's class, then its panels'.
+constexpr const wchar_t* kClassNames[] = {L"InstallerWindow", L"InstallerPanel"};
 
 HICON LoadIconOfSize(const std::wstring& name, int size_metric_x, int size_metric_y) {
   // Shared: the icon stays with the module and is never destroyed by us.
@@ -33,31 +28,30 @@ struct Win32Toolkit::State {
   Application application;
   HICON icon = nullptr;
   HICON small_icon = nullptr;
-  std::optional<WindowClass> window_class;
-  std::optional<WindowClass> panel_class;
+  int classes_registered = 0;  // of kClassNames, from the first; unregistered with the state
   bool terminated = false;
 
-  void RegisterClasses() {
-    if (window_class) return;
-    WNDCLASSEXW window{};
-    window.cbSize = sizeof(window);
-    window.lpfnWndProc = &OwnedWindowProcedure<MainWindow>;
-    window.hInstance = GetModuleHandleW(nullptr);
-    window.hIcon = icon;
-    window.hIconSm = small_icon;
-    window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window.lpszClassName = kWindowClass;
-    window_class.emplace(window);
+  ~State() {
+    while (classes_registered > 0)
+      UnregisterClassW(kClassNames[--classes_registered], GetModuleHandleW(nullptr));
+  }
 
-    // No CS_DBLCLKS: a quick second press on a drawn button is a second click.
-    WNDCLASSEXW panel{};
-    panel.cbSize = sizeof(panel);
-    panel.lpfnWndProc = &OwnedWindowProcedure<Panel>;
-    panel.hInstance = GetModuleHandleW(nullptr);
-    panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    panel.lpszClassName = kPanelClass;
-    panel_class.emplace(panel);
+  void RegisterClasses() {
+    for (; classes_registered < 2; ++classes_registered) {
+      // No CS_DBLCLKS: a quick second press on a drawn button is a second click.
+      WNDCLASSEXW window_class{};
+      window_class.cbSize = sizeof(window_class);
+      window_class.lpfnWndProc = &OwnedWindowProcedure;
+      window_class.hInstance = GetModuleHandleW(nullptr);
+      window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      window_class.lpszClassName = kClassNames[classes_registered];
+      if (classes_registered == 0) {
+        window_class.hIcon = icon;
+        window_class.hIconSm = small_icon;
+        window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+      }
+      if (!RegisterClassExW(&window_class)) Fail("无法注册窗口类");
+    }
   }
 
   // Handles one message as the event loop does: dialog keys (Tab, Enter, Escape, arrows)
@@ -91,13 +85,11 @@ std::optional<std::string> Win32Toolkit::StoredText(std::string_view name) {
 std::unique_ptr<ui::NativeWindow> Win32Toolkit::CreateMainWindow(
     const ui::WindowDescription& description, ui::WindowEvents& events) {
   state_->RegisterClasses();
-  auto window = std::make_unique<MainWindow>(
-      description, events, state_->application,
-      MainWindow::Classes{state_->window_class->name(), state_->panel_class->name()});
+  auto window = std::make_unique<MainWindow>(description, events, state_->application,
+                                             MainWindow::Classes{kClassNames[0], kClassNames[1]});
   events.Created(*window);
   // Only now: no tick may come before the creation handler has run.
-  window->StartTimers();
-  window->Show();
+  window->Open();
   return window;
 }
 
@@ -106,7 +98,7 @@ void Win32Toolkit::Run() {
   while (!state_->terminated) {
     BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) break;  // WM_QUIT
-    if (got == -1) throw install::Failure("消息循环出错");
+    if (got == -1) Fail("消息循环出错");
     state_->Dispatch(message);
   }
 }

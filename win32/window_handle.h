@@ -1,12 +1,9 @@
-// Owners of a top-level window and of a registered window class.
+// The owner of a top-level window.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
 #include <utility>
-
-#include "install/failure.h"
 
 namespace win32 {
 
@@ -28,25 +25,6 @@ class UniqueWindow {
 
  private:
   HWND window_ = nullptr;
-};
-
-// A window class of this module, unregistered with its owner.
-class WindowClass {
- public:
-  // Throws if the class cannot be registered.
-  explicit WindowClass(const WNDCLASSEXW& description)
-      : name_(description.lpszClassName), instance_(description.hInstance) {
-    if (!RegisterClassExW(&description)) throw install::Failure("无法注册窗口类");
-  }
-  WindowClass(const WindowClass&) = delete;
-  WindowClass& operator=(const WindowClass&) = delete;
-  ~WindowClass() { UnregisterClassW(name_.c_str(), instance_); }
-
-  const wchar_t* name() const { return name_.c_str(); }
-
- private:
-  std::wstring name_;
-  HINSTANCE instance_;
 };
 
 }  // namespace win32

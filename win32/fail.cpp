@@ -1,0 +1,16 @@
+#include "win32/fail.h"
+
+#include <string>
+
+#include "install/failure.h"
+
+namespace win32 {
+
+void Fail(std::string_view text, std::string_view name, std::string_view rest) {
+  std::string message(text);
+  message += name;
+  message += rest;
+  throw install::Failure(std::move(message));
+}
+
+}  // namespace win32

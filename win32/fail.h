@@ -1,0 +1,12 @@
+// Throwing the failure the user is shown (install::Failure), its text in up to three parts, the
+// middle one usually a name: written once, so that each place that fails stays small.
+#pragma once
+
+#include <string_view>
+
+namespace win32 {
+
+[[noreturn]] void Fail(std::string_view text, std::string_view name = {},
+                       std::string_view rest = {});
+
+}  // namespace win32
