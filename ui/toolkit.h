@@ -107,7 +107,8 @@ class Toolkit {
   virtual std::optional<std::string> StoredText(std::string_view name) = 0;
   // Builds the window and its controls as described and calls events.Created() last; what that
   // throws comes out of here. The first window built becomes the application's main window;
-  // closing it, when events.CloseQuery() allows, terminates the application.
+  // closing it, when events.CloseQuery() allows, terminates the application. The window keeps
+  // a reference to the description, which must outlive it (the form's own does).
   virtual std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description,
                                                          WindowEvents& events) = 0;
   // Delivers input, paint and timer events until Terminate; then returns.

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "ui/hit_test.h"
+#include "tests/doubles/hit_test.h"
 
 namespace doubles {
 namespace {
@@ -113,9 +113,9 @@ bool RecordingToolkit::TimerRunning() const {
 std::string RecordingToolkit::Click(const std::string& name) {
   const ui::ControlDescription* target = description_->Find(name);
   if (!target) throw std::logic_error("no control " + name);
-  const ui::ControlDescription* hit = ui::TopmostAt(
-      *description_, target->left + target->width / 2, target->top + target->height / 2,
-      [&](const ui::ControlDescription& control) { return state(control.name).visible; });
+  const ui::ControlDescription* hit =
+      TopmostAt(*description_, target->left + target->width / 2, target->top + target->height / 2,
+                [&](const ui::ControlDescription& control) { return state(control.name).visible; });
   if (!hit || !state(hit->name).enabled) return "";
   events_->Notify(hit->name, ui::Event::Click);
   return hit->name;
