@@ -54,10 +54,7 @@ std::string ProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) {
-      const DWORD code = GetLastError();
-      throw SystemError("无法确定安装程序的位置", code);
-    }
+    if (length == 0) ThrowSystemError("无法确定安装程序的位置", GetLastError());
     if (length < path.size()) {
       path.resize(length);
       return Utf8(path);

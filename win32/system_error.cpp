@@ -1,7 +1,5 @@
 #include "win32/system_error.h"
 
-#include <string_view>
-
 #include "win32/text.h"
 
 namespace win32 {
@@ -30,9 +28,22 @@ std::string SystemReason(DWORD code) {
   return Utf8(reason);
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string AboutPath(const char* before, std::string_view path, const char* after) {
+  std::string text(before);
+  text += '"';
+  text.append(path.data(), path.size());
+  text += '"';
+  text += after;
+  return text;
+}
 
 SystemError::SystemError(const std::string& failure, DWORD code)
     : install::Failure(failure + "：" + SystemReason(code)), code_(code) {}
+
+void ThrowSystemError(const char* failure, DWORD code) { throw SystemError(failure, code); }
+
+void ThrowSystemError(const char* before, std::string_view path, const char* after, DWORD code) {
+  throw SystemError(AboutPath(before, path, after), code);
+}
 
 }  // namespace win32

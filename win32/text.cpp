@@ -4,14 +4,17 @@
 
 namespace win32 {
 
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+std::wstring Decode(std::string_view text, unsigned code_page, unsigned long flags) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(code_page, flags, text.data(), length, nullptr, 0);
+  if (size <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  MultiByteToWideChar(code_page, flags, text.data(), length, wide.data(), size);
   return wide;
 }
+
+std::wstring Wide(std::string_view utf8) { return Decode(utf8, CP_UTF8, 0); }
 
 std::string Utf8(std::wstring_view wide) {
   if (wide.empty()) return {};

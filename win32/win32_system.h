@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <memory>
 
 #include "install/operating_system.h"
 
@@ -21,8 +21,9 @@ class Win32System : public install::OperatingSystem {
   install::FileIdentity SaveLines(const std::string& path,
                                   const std::vector<std::string>& lines) override;
   void MakeDirectory(const std::string& path) override;
-  install::FolderFacts InspectFolder(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
+  // The folder's security, in folder_security.cpp.
+  install::FolderFacts InspectFolder(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
@@ -39,7 +40,7 @@ class Win32System : public install::OperatingSystem {
 
  private:
   HMODULE resources_;
-  std::vector<char> read_buffer_;  // kept between reads: the check reads thousands of files
+  std::unique_ptr<char[]> read_buffer_;  // kept between reads: the check reads thousands of files
 };
 
 }  // namespace win32
