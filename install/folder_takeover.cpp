@@ -15,13 +15,13 @@ FolderObservation ObserveTargetFolder(OperatingSystem& os, const std::string& ta
 
 }  // namespace
 
-std::optional<std::string> FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
-                                                    const std::string& extracted) {
+std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
+                                     const std::string& extracted) {
   const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
   FolderVerdict verdict = JudgeTargetFolder(seen);
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
   // A volume without ACLs has nothing to protect: the checks above are all there is.
-  if (!seen.target.keeps_access_control) return std::nullopt;
+  if (!seen.target.keeps_access_control) return {};
 
   // Given back whatever happens from here on, a protection that failed half-way included.
   protected_ = target;
@@ -29,13 +29,13 @@ std::optional<std::string> FolderTakeover::TakeOver(OperatingSystem& os, const s
   // Until the folder was protected its owner could still change it: look again.
   verdict = JudgeTargetFolder(ObserveTargetFolder(os, target, extracted));
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-  return std::nullopt;
+  return {};
 }
 
 void FolderTakeover::GiveBack(OperatingSystem& os) {
-  if (!protected_) return;
-  const std::string folder = *protected_;
-  protected_.reset();
+  if (protected_.empty()) return;
+  std::string folder;
+  folder.swap(protected_);
   os.RestoreFolderSecurity(folder);
 }
 

@@ -14,7 +14,7 @@ struct LocalText {
 }  // namespace
 
 std::string SystemReason(DWORD code) {
-  const std::string numbered = "错误代码 " + std::to_string(code);
+  const std::string numbered = "错误代码 " + install::Decimal(code);
   // FormatMessageW would call 0 a success.
   if (code == ERROR_SUCCESS) return "系统未说明原因（" + numbered + "）";
   LocalText message;
