@@ -1,7 +1,5 @@
 #include "install/extraction_check.h"
 
-#include <algorithm>
-
 #include "install/failure.h"
 
 namespace install {
@@ -27,8 +25,9 @@ struct Seen {
 
 // A payload lists a folder's files together, so the folder is most often the one added last.
 void AddFolder(std::vector<std::string>& folders, const std::string& folder) {
-  if (std::find(folders.rbegin(), folders.rend(), folder) == folders.rend())
-    folders.push_back(std::string(folder));
+  for (std::size_t i = folders.size(); i-- > 0;)
+    if (folders[i] == folder) return;
+  folders.push_back(std::string(folder));
 }
 
 // The archive program names each file by its GBK name under the output folder, with '/' as
@@ -42,18 +41,18 @@ void FindPath(const std::string& target, const std::string& name, OperatingSyste
     ExtractionFailed("安装包中有无效的文件名");
   }
   path = target;
-  std::size_t start = 0;
+  std::string_view rest = decoded;
   while (true) {
-    const std::size_t slash = decoded.find('/', start);
-    const std::string part = decoded.substr(start, slash - start);
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
     if (part.empty() || part == "." || part == ".." ||
-        part.find_first_of("\\:") != std::string::npos)
+        part.find_first_of("\\:") != std::string_view::npos)
       ExtractionFailed("安装包中有不安全的文件名");
-    path += part;
-    if (slash == std::string::npos) return;
+    path.append(part.data(), part.size());
+    if (slash == std::string_view::npos) return;
     path += '\\';
     AddFolder(folders, path);
-    start = slash + 1;
+    rest.remove_prefix(slash + 1);
   }
 }
 

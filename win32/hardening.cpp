@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "win32/system_error.h"
 #include "win32/text.h"
 
@@ -36,17 +38,20 @@ void PreloadSystemDlls() {
   // The libraries that the system's own DLLs load by name later (themes, the shell, the
   // loader's compatibility layer), loaded now from System32 by full path: once loaded, a load
   // by name finds them and never looks beside the program. They stay loaded for that reason.
-  static constexpr const wchar_t* kLibraries[] = {L"uxtheme.dll",   L"userenv.dll", L"setupapi.dll",
-                                                  L"apphelp.dll",   L"propsys.dll", L"dwmapi.dll",
-                                                  L"cryptbase.dll", L"oleacc.dll",  L"clbcatq.dll",
-                                                  L"ntmarta.dll",   L"version.dll"};
-  wchar_t system[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  constexpr std::size_t kLongestName = 16;  // with the terminating null; a longer one is an error
+  static constexpr wchar_t kLibraries[][kLongestName] = {
+      L"uxtheme.dll", L"userenv.dll", L"setupapi.dll",  L"apphelp.dll",
+      L"propsys.dll", L"dwmapi.dll",  L"cryptbase.dll", L"oleacc.dll",
+      L"clbcatq.dll", L"ntmarta.dll", L"version.dll"};
+  // The System32 folder, a backslash, then each name in turn.
+  wchar_t path[MAX_PATH + 1 + kLongestName];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
+  path[length] = L'\\';
   for (const wchar_t* library : kLibraries) {
-    const std::wstring path = std::wstring(system, length) + L"\\" + library;
+    std::wmemcpy(path + length + 1, library, kLongestName);
     // One this system lacks is not loaded by its own libraries either.
-    LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
 }
 
@@ -77,10 +82,11 @@ std::optional<std::string> HardenStartup() {
   RestrictDllSearchToSystem32();
   const std::optional<std::string> redirection = DllRedirectionBeside(ProgramPath());
   if (!redirection) return std::nullopt;
-  const std::string name = redirection->substr(redirection->find_last_of("\\/") + 1);
-  return "安装程序所在的文件夹中有 \"" + name +
-         "\"，它会让系统从这里而不是从系统文件夹加载组件。为安全起见，安装程序不会运行。"
-         "请删除它后再运行安装程序。";
+  const std::string_view name =
+      std::string_view(*redirection).substr(redirection->find_last_of("\\/") + 1);
+  return AboutPath("安装程序所在的文件夹中有 ", name,
+                   "，它会让系统从这里而不是从系统文件夹加载组件。为安全起见，安装程序不会运行。"
+                   "请删除它后再运行安装程序。");
 }
 
 }  // namespace win32
