@@ -42,9 +42,14 @@ FolderVerdict JudgeTargetFolder(const FolderObservation& seen) {
 }
 
 std::string FolderRefusalText(const std::string& folder, const std::string& reason) {
-  return "文件夹 \"" + folder + "\" 不安全：" + reason +
-         "。为安全起见，安装程序没有写入或删除任何文件。" +
-         "请删除或重命名这个文件夹后再运行安装程序。";
+  std::string text = "文件夹 \"";
+  text.append(folder)
+      .append("\" 不安全：")
+      .append(reason)
+      .append(
+          "。为安全起见，安装程序没有写入或删除任何文件。请删除或重命名这个文件夹后再运行安装程序"
+          "。");
+  return text;
 }
 
 }  // namespace install

@@ -23,8 +23,9 @@ constexpr std::uint64_t kEncryptionHeaderSize = 12;
 // What is wrong with the entry at `index`, counted from 1 in the message. The end record counts
 // entries in 16 bits, so the number fits any unsigned long.
 [[noreturn]] void Damaged(std::uint64_t index, const char* what) {
-  throw Failure("安装包已损坏：第 " + Decimal(static_cast<unsigned long>(index + 1)) + " 个条目" +
-                what);
+  std::string text = "安装包已损坏：第 ";
+  text.append(Decimal(static_cast<unsigned long>(index + 1))).append(" 个条目").append(what);
+  throw Failure(std::move(text));
 }
 
 // Little-endian fields of the archive. Callers check every offset against the archive's end

@@ -38,7 +38,7 @@ std::string AboutPath(const char* before, std::string_view path, const char* aft
 }
 
 SystemError::SystemError(const std::string& failure, DWORD code)
-    : install::Failure(failure + "：" + SystemReason(code)), code_(code) {}
+    : install::Failure(std::string(failure).append("：").append(SystemReason(code))), code_(code) {}
 
 void ThrowSystemError(const char* failure, DWORD code) { throw SystemError(failure, code); }
 
