@@ -22,9 +22,9 @@ constexpr std::uint64_t kEncryptionHeaderSize = 12;
 
 // What is wrong with the entry at `index`, counted from 1 in the message. The end record counts
 // entries in 16 bits, so the number fits any unsigned long.
-[[noreturn]] void Damaged(std::uint64_t index, const char* what) {
+[[noreturn]] void Damaged(unsigned long index, const char* what) {
   std::string text = "安装包已损坏：第 ";
-  text.append(Decimal(static_cast<unsigned long>(index + 1))).append(" 个条目").append(what);
+  text.append(Decimal(index + 1)).append(" 个条目").append(what);
   throw Failure(std::move(text));
 }
 
@@ -33,10 +33,11 @@ constexpr std::uint64_t kEncryptionHeaderSize = 12;
 class Fields {
  public:
   explicit Fields(std::string_view bytes) : bytes_(bytes) {}
-  std::uint16_t U16(std::uint64_t at) const {
+  // Offsets are checked first, so they fit a size_t.
+  std::uint16_t U16(std::size_t at) const {
     return static_cast<std::uint16_t>(Byte(at) | Byte(at + 1) << 8);
   }
-  std::uint32_t U32(std::uint64_t at) const {
+  std::uint32_t U32(std::size_t at) const {
     return U16(at) | static_cast<std::uint32_t>(U16(at + 2)) << 16;
   }
   std::string_view Span(std::uint64_t at, std::uint64_t size) const {
@@ -44,9 +45,7 @@ class Fields {
   }
 
  private:
-  std::uint32_t Byte(std::uint64_t at) const {
-    return static_cast<unsigned char>(bytes_.at(static_cast<std::size_t>(at)));
-  }
+  std::uint32_t Byte(std::size_t at) const { return static_cast<unsigned char>(bytes_.at(at)); }
   std::string_view bytes_;
 };
 
@@ -63,7 +62,7 @@ std::uint64_t FindEndRecord(const Fields& zip, std::uint64_t size) {
 }
 
 // The entry's local header and data must lie before the central directory.
-void CheckLocalData(const Fields& zip, std::uint64_t index, std::uint64_t local,
+void CheckLocalData(const Fields& zip, unsigned long index, std::uint64_t local,
                     std::uint64_t compressed, std::uint64_t directory) {
   if (local + kLocalHeaderSize > directory || zip.U32(local) != kLocalHeaderSignature)
     Damaged(index, "的本地头位置不对");
@@ -91,7 +90,7 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
   std::vector<PayloadFile> files(entries);
   std::size_t count = 0;
   std::uint64_t at = directory;
-  for (std::uint64_t index = 0; index < entries; ++index) {
+  for (unsigned long index = 0; index < entries; ++index) {
     if (at + kCentralHeaderSize > end || zip.U32(at) != kCentralHeaderSignature)
       Damaged(index, "的目录记录缺失或损坏");
     const std::uint16_t flags = zip.U16(at + 8);

@@ -138,20 +138,6 @@ ProtectedFolderSecurity::ProtectedFolderSecurity() {
   descriptor_.reset(raw);
 }
 
-PSID ProtectedFolderSecurity::owner() const {
-  PSID owner = nullptr;
-  BOOL defaulted = FALSE;
-  GetSecurityDescriptorOwner(descriptor(), &owner, &defaulted);
-  return owner;
-}
-
-PACL ProtectedFolderSecurity::dacl() const {
-  PACL dacl = nullptr;
-  BOOL present = FALSE, defaulted = FALSE;
-  GetSecurityDescriptorDacl(descriptor(), &present, &dacl, &defaulted);
-  return dacl;
-}
-
 // The folder itself, not what a reparse point there leads to: whether it is one, whether its
 // volume keeps ACLs, and who owns it.
 install::FolderFacts Win32System::InspectFolder(const std::string& path) {

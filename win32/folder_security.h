@@ -17,8 +17,18 @@ class ProtectedFolderSecurity {
  public:
   ProtectedFolderSecurity();
   PSECURITY_DESCRIPTOR descriptor() const { return descriptor_.get(); }
-  PSID owner() const;
-  PACL dacl() const;
+  PSID owner() const {
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    GetSecurityDescriptorOwner(descriptor(), &owner, &defaulted);
+    return owner;
+  }
+  PACL dacl() const {
+    PACL dacl = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorDacl(descriptor(), &present, &dacl, &defaulted);
+    return dacl;
+  }
 
  private:
   LocalMemory descriptor_;

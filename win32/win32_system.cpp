@@ -65,8 +65,6 @@ install::FileIdentity IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& inform
 
 }  // namespace
 
-Win32System::Win32System(HMODULE resources) : resources_(resources) {}
-
 std::unique_ptr<install::Resource> Win32System::OpenResource(std::string_view name) {
   std::optional<std::string_view> bytes = FindRawResource(resources_, name);
   if (!bytes) throw install::Failure(AboutPath("找不到资源 ", name));

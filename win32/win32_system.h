@@ -14,7 +14,7 @@ class Win32System : public install::OperatingSystem {
  public:
   // Resources come from `resources`: the running program by default, or a module loaded as a
   // data file (tests read the built program that way).
-  explicit Win32System(HMODULE resources = nullptr);
+  explicit Win32System(HMODULE resources = nullptr) : resources_(resources) {}
 
   std::unique_ptr<install::Resource> OpenResource(std::string_view name) override;
   install::FileIdentity WriteFile(const std::string& path, std::string_view bytes) override;
