@@ -18,13 +18,15 @@ constexpr std::uint16_t kMethodStored = 0;
 // Traditional ZIP encryption puts this many header bytes before an entry's data.
 constexpr std::uint64_t kEncryptionHeaderSize = 12;
 
-[[noreturn]] void Damaged(const char* what) { throw Failure(std::string("安装包已损坏：") + what); }
+// Stands for the archive as a whole where Damaged takes an entry.
+constexpr unsigned long kWholeArchive = ~0ul;
 
-// What is wrong with the entry at `index`, counted from 1 in the message. The end record counts
-// entries in 16 bits, so the number fits any unsigned long.
-[[noreturn]] void Damaged(unsigned long index, const char* what) {
-  std::string text = "安装包已损坏：第 ";
-  text.append(Decimal(index + 1)).append(" 个条目").append(what);
+// What is wrong, with the entry at `index` named first (counted from 1) when it is one entry.
+// The end record counts entries in 16 bits, so the number fits any unsigned long.
+[[noreturn]] void Damaged(const char* what, unsigned long index = kWholeArchive) {
+  std::string text = "安装包已损坏：";
+  if (index != kWholeArchive) text.append("第 ").append(Decimal(index + 1)).append(" 个条目");
+  text += what;
   throw Failure(std::move(text));
 }
 
@@ -65,9 +67,9 @@ std::uint64_t FindEndRecord(const Fields& zip, std::uint64_t size) {
 void CheckLocalData(const Fields& zip, unsigned long index, std::uint64_t local,
                     std::uint64_t compressed, std::uint64_t directory) {
   if (local + kLocalHeaderSize > directory || zip.U32(local) != kLocalHeaderSignature)
-    Damaged(index, "的本地头位置不对");
+    Damaged("的本地头位置不对", index);
   const std::uint64_t data = local + kLocalHeaderSize + zip.U16(local + 26) + zip.U16(local + 28);
-  if (data + compressed > directory) Damaged(index, "的数据超出了范围");
+  if (data + compressed > directory) Damaged("的数据超出了范围", index);
 }
 
 }  // namespace
@@ -92,7 +94,7 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
   std::uint64_t at = directory;
   for (unsigned long index = 0; index < entries; ++index) {
     if (at + kCentralHeaderSize > end || zip.U32(at) != kCentralHeaderSignature)
-      Damaged(index, "的目录记录缺失或损坏");
+      Damaged("的目录记录缺失或损坏", index);
     const std::uint16_t flags = zip.U16(at + 8);
     const std::uint16_t method = zip.U16(at + 10);
     const std::uint32_t crc32 = zip.U32(at + 16);
@@ -102,9 +104,9 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
     const std::uint64_t record_size =
         kCentralHeaderSize + name_size + zip.U16(at + 30) + zip.U16(at + 32);
     const std::uint64_t local = zip.U32(at + 42);
-    if (at + record_size > end) Damaged(index, "的目录记录超出了中央目录");
-    if (name_size == 0) Damaged(index, "没有名称");
-    if (flags & kFlagUtf8Names) Damaged(index, "的名称标为 UTF-8，而不是 GBK");
+    if (at + record_size > end) Damaged("的目录记录超出了中央目录", index);
+    if (name_size == 0) Damaged("没有名称", index);
+    if (flags & kFlagUtf8Names) Damaged("的名称标为 UTF-8，而不是 GBK", index);
     CheckLocalData(zip, index, local, compressed, directory);
     const std::string_view name = zip.Span(at + kCentralHeaderSize, name_size);
     at += record_size;
@@ -112,7 +114,7 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
     // A stored entry's data is the file itself, behind the encryption header if any.
     const std::uint64_t overhead = (flags & kFlagEncrypted) ? kEncryptionHeaderSize : 0;
     if (method == kMethodStored && compressed != uncompressed + overhead)
-      Damaged(index, "的大小前后矛盾");
+      Damaged("的大小前后矛盾", index);
     PayloadFile& file = files[count++];
     file.name.assign(name.data(), name.size());
     file.size = uncompressed;

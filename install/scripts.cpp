@@ -17,7 +17,7 @@ std::vector<std::string> SecondScript(const std::string& disk_root) {
 
 std::string ScriptBytes(const std::vector<std::string>& lines) {
   std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
   return bytes;
 }
 

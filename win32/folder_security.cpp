@@ -54,9 +54,7 @@ constexpr struct {
 
 // The folder itself, never what a reparse point leads to; null when there is nothing there.
 FileHandle OpenFolder(const std::string& path, DWORD access, DWORD sharing) {
-  return FileHandle(CreateFileW(Wide(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                nullptr));
+  return OpenEntry(path, access, sharing, FILE_FLAG_BACKUP_SEMANTICS);
 }
 
 DWORD AttributesOf(HANDLE folder, const std::string& path) {
@@ -70,7 +68,7 @@ DWORD AttributesOf(HANDLE folder, const std::string& path) {
 // rather than what it leads to, and a system that answers only one way (Wine opens through a
 // link to a folder) is still caught.
 bool IsReparsePoint(HANDLE folder, const std::string& path) {
-  const DWORD by_name = GetFileAttributesW(Wide(path).c_str());
+  const DWORD by_name = PathAttributes(path);
   const bool named = by_name != INVALID_FILE_ATTRIBUTES && (by_name & FILE_ATTRIBUTE_REPARSE_POINT);
   return named || (AttributesOf(folder, path) & FILE_ATTRIBUTE_REPARSE_POINT);
 }

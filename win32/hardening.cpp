@@ -6,6 +6,7 @@
 
 #include "win32/system_error.h"
 #include "win32/text.h"
+#include "win32/win32_system.h"
 
 namespace win32 {
 namespace {
@@ -70,7 +71,7 @@ std::string ProgramPath() {
 
 std::optional<std::string> DllRedirectionBeside(const std::string& program_path) {
   const std::string redirection = program_path + ".local";
-  if (GetFileAttributesW(Wide(redirection).c_str()) != INVALID_FILE_ATTRIBUTES) return redirection;
+  if (PathAttributes(redirection) != INVALID_FILE_ATTRIBUTES) return redirection;
   const DWORD code = GetLastError();
   // Only a clear "not there" lets the program go on; an entry it may not read still counts.
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;

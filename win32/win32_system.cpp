@@ -54,8 +54,6 @@ class PartialFile {
   bool complete_ = false;
 };
 
-DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
-
 // Which file an open handle refers to; zero when the system cannot say.
 install::FileIdentity IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& information) {
   if (!GetFileInformationByHandle(file, &information)) return {};
@@ -64,6 +62,13 @@ install::FileIdentity IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& inform
 }
 
 }  // namespace
+
+DWORD PathAttributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+
+FileHandle OpenEntry(const std::string& path, DWORD access, DWORD sharing, DWORD flags) {
+  return FileHandle(CreateFileW(Wide(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr));
+}
 
 std::unique_ptr<install::Resource> Win32System::OpenResource(std::string_view name) {
   std::optional<std::string_view> bytes = FindRawResource(resources_, name);
@@ -115,16 +120,16 @@ void Win32System::MakeDirectory(const std::string& path) {
 
 bool Win32System::EntryExists(const std::string& path) {
   // Attributes are those of a link itself, so a dangling one counts too.
-  return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+  return PathAttributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool Win32System::DirectoryExists(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+  const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32System::FileExists(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+  const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -145,9 +150,9 @@ std::optional<install::FileDigest> Win32System::ReadDigest(const std::string& pa
   // A link in the last step is opened as itself, so its target is never read; a folder does
   // not open without backup semantics. Nothing else is asked of the file: each question costs
   // as much as reading a small file.
-  FileHandle file(CreateFileW(
-      Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  FileHandle file =
+      OpenEntry(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                FILE_FLAG_SEQUENTIAL_SCAN);
   if (!file) return std::nullopt;
   if (!read_buffer_) read_buffer_.reset(new char[kReadPiece]);
   install::FileDigest digest;
@@ -162,7 +167,7 @@ std::optional<install::FileDigest> Win32System::ReadDigest(const std::string& pa
 }
 
 bool Win32System::IsLink(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+  const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
@@ -178,9 +183,8 @@ void Win32System::RemoveFile(const std::string& path,
                              const std::optional<install::FileIdentity>& written) {
   // Checked and deleted through one handle to the entry itself, so that what is deleted is
   // what was checked. A file that cannot go (in use, already gone) is left as it is.
-  FileHandle file(CreateFileW(Wide(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  FileHandle file = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
   if (!file) return;
   BY_HANDLE_FILE_INFORMATION information;
   const install::FileIdentity identity = IdentityOf(file.get(), information);

@@ -7,8 +7,15 @@
 #include <memory>
 
 #include "install/operating_system.h"
+#include "win32/handle.h"
 
 namespace win32 {
+
+// The entry at the path itself, never what a reparse point there leads to, as it exists; null
+// when it cannot be opened. `flags` adds to FILE_FLAG_OPEN_REPARSE_POINT.
+FileHandle OpenEntry(const std::string& path, DWORD access, DWORD sharing, DWORD flags);
+// GetFileAttributesW for the path: the attributes of a link itself, not of what it leads to.
+DWORD PathAttributes(const std::string& path);
 
 class Win32System : public install::OperatingSystem {
  public:
