@@ -39,7 +39,7 @@ void PreloadSystemDlls() {
   // The libraries that the system's own DLLs load by name later (themes, the shell, the
   // loader's compatibility layer), loaded now from System32 by full path: once loaded, a load
   // by name finds them and never looks beside the program. They stay loaded for that reason.
-  constexpr std::size_t kLongestName = 16;  // with the terminating null; a longer one is an error
+  constexpr std::size_t kLongestName = 14;  // with the terminating null; a longer one is an error
   static constexpr wchar_t kLibraries[][kLongestName] = {
       L"uxtheme.dll", L"userenv.dll", L"setupapi.dll",  L"apphelp.dll",
       L"propsys.dll", L"dwmapi.dll",  L"cryptbase.dll", L"oleacc.dll",

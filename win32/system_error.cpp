@@ -1,5 +1,7 @@
 #include "win32/system_error.h"
 
+#include <utility>
+
 #include "win32/text.h"
 
 namespace win32 {
@@ -37,8 +39,8 @@ std::string AboutPath(const char* before, std::string_view path, const char* aft
   return text;
 }
 
-SystemError::SystemError(const std::string& failure, DWORD code)
-    : install::Failure(std::string(failure).append("：").append(SystemReason(code))), code_(code) {}
+SystemError::SystemError(std::string failure, DWORD code)
+    : install::Failure(std::move(failure.append("：").append(SystemReason(code)))), code_(code) {}
 
 void ThrowSystemError(const char* failure, DWORD code) { throw SystemError(failure, code); }
 

@@ -24,7 +24,7 @@ std::string AboutPath(const char* before, std::string_view path, const char* aft
 // else can overwrite it.
 class SystemError : public install::Failure {
  public:
-  SystemError(const std::string& failure, DWORD code);
+  SystemError(std::string failure, DWORD code);
   DWORD code() const { return code_; }
 
  private:
