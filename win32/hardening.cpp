@@ -57,15 +57,12 @@ void PreloadSystemDlls() {
 }
 
 std::string ProgramPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  std::wstring path;
+  for (std::size_t size = MAX_PATH;; size *= 2) {  // cut short: try a larger buffer
+    path.resize(size);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(size));
     if (length == 0) ThrowSystemError("无法确定安装程序的位置", GetLastError());
-    if (length < path.size()) {
-      path.resize(length);
-      return Utf8(path);
-    }
-    path.resize(path.size() * 2);  // cut short: try a larger buffer
+    if (length < size) return Utf8({path.data(), length});
   }
 }
 
@@ -83,8 +80,8 @@ std::optional<std::string> HardenStartup() {
   RestrictDllSearchToSystem32();
   const std::optional<std::string> redirection = DllRedirectionBeside(ProgramPath());
   if (!redirection) return std::nullopt;
-  const std::string_view name =
-      std::string_view(*redirection).substr(redirection->find_last_of("\\/") + 1);
+  std::string_view name = *redirection;
+  name.remove_prefix(name.find_last_of("\\/") + 1);  // past the last separator, if any
   return AboutPath("安装程序所在的文件夹中有 ", name,
                    "，它会让系统从这里而不是从系统文件夹加载组件。为安全起见，安装程序不会运行。"
                    "请删除它后再运行安装程序。");
