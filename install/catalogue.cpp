@@ -13,8 +13,8 @@ std::string ExtractedFolder(const std::string& disk_root) {
 }
 
 std::string InstallResourceName(const std::string& disk_root) {
-  std::string name(1, AsciiUpper(disk_root.empty() ? '\0' : disk_root.front()));
-  name += "INSTALL";
+  std::string name = "?INSTALL";
+  name.front() = AsciiUpper(disk_root.empty() ? '\0' : disk_root.front());
   return name;
 }
 

@@ -173,9 +173,8 @@ void Win32System::RestoreFolderSecurity(const std::string& path) {
   // Held open so that the path keeps naming this folder while its security is set by name,
   // which is how the system finds the parent to inherit from.
   FileHandle folder = OpenPlainFolder(path, READ_CONTROL, "无法恢复文件夹 ");
-  ACL empty;
-  if (!InitializeAcl(&empty, sizeof empty, ACL_REVISION))
-    ThrowSystemError("无法恢复文件夹 ", path, " 的权限", GetLastError());
+  // An empty DACL, as InitializeAcl makes one.
+  ACL empty{ACL_REVISION, 0, sizeof(ACL), 0, 0};
   std::wstring name = Wide(path);
   const DWORD code =
       SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,

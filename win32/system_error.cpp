@@ -32,10 +32,7 @@ std::string SystemReason(DWORD code) {
 
 std::string AboutPath(const char* before, std::string_view path, const char* after) {
   std::string text(before);
-  text += '"';
-  text.append(path.data(), path.size());
-  text += '"';
-  text += after;
+  text.append("\"").append(path.data(), path.size()).append("\"").append(after);
   return text;
 }
 
