@@ -1,10 +1,12 @@
 #include "install/cleanup_list.h"
 
+#include <utility>
+
 namespace install {
 
 void CleanupList::Add(std::string path, const std::optional<FileIdentity>& written) {
   Entry& entry = entries_.at(count_);
-  entry.path.swap(path);
+  entry.path = std::move(path);
   entry.written = written;
   ++count_;
 }

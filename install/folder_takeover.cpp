@@ -1,5 +1,7 @@
 #include "install/folder_takeover.h"
 
+#include <utility>
+
 namespace install {
 namespace {
 
@@ -33,8 +35,8 @@ std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& tar
 
 void FolderTakeover::GiveBack(OperatingSystem& os) {
   if (protected_.empty()) return;
-  std::string folder;
-  folder.swap(protected_);
+  const std::string folder = std::move(protected_);
+  protected_.clear();
   os.RestoreFolderSecurity(folder);
 }
 
