@@ -8,7 +8,7 @@ namespace install {
 std::vector<std::string> ExtractionScript(const std::string& disk_root) {
   const std::string target = TargetFolder(disk_root);
   std::vector<std::string> lines;
-  lines.push_back(disk_root.substr(0, 2));
+  lines.push_back(std::string(disk_root, 0, 2));
   lines.push_back("cd " + target);
   // Two spaces before the archive name, none between -o and the folder: the archive program
   // takes the line as it stands.
@@ -18,7 +18,7 @@ std::vector<std::string> ExtractionScript(const std::string& disk_root) {
 
 std::vector<std::string> SecondScript(const std::string& disk_root) {
   std::vector<std::string> lines;
-  lines.push_back(disk_root.substr(0, 2));
+  lines.push_back(std::string(disk_root, 0, 2));
   lines.push_back("cd " + ExtractedFolder(disk_root));
   return lines;
 }
