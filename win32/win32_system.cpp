@@ -63,6 +63,14 @@ install::FileIdentity IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& inform
 
 }  // namespace
 
+struct Win32System::ReadBuffer {
+  char bytes[kReadPiece];
+};
+
+Win32System::Win32System(HMODULE resources) : resources_(resources) {}
+
+Win32System::~Win32System() = default;
+
 DWORD PathAttributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 FileHandle OpenEntry(const std::string& path, DWORD access, DWORD sharing, DWORD flags) {
@@ -154,15 +162,15 @@ std::optional<install::FileDigest> Win32System::ReadDigest(const std::string& pa
       OpenEntry(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                 FILE_FLAG_SEQUENTIAL_SCAN);
   if (!file) return std::nullopt;
-  if (!read_buffer_) read_buffer_.reset(new char[kReadPiece]);
+  if (!read_buffer_) read_buffer_.reset(new ReadBuffer);
   install::FileDigest digest;
   while (true) {
     DWORD read = 0;
-    if (!::ReadFile(file.get(), read_buffer_.get(), kReadPiece, &read, nullptr))
+    if (!::ReadFile(file.get(), read_buffer_->bytes, kReadPiece, &read, nullptr))
       return std::nullopt;
     if (read == 0) return digest;
     digest.size += read;
-    digest.crc32 = install::Crc32(std::string_view(read_buffer_.get(), read), digest.crc32);
+    digest.crc32 = install::Crc32(std::string_view(read_buffer_->bytes, read), digest.crc32);
   }
 }
 

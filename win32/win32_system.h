@@ -21,7 +21,8 @@ class Win32System : public install::OperatingSystem {
  public:
   // Resources come from `resources`: the running program by default, or a module loaded as a
   // data file (tests read the built program that way).
-  explicit Win32System(HMODULE resources = nullptr) : resources_(resources) {}
+  explicit Win32System(HMODULE resources = nullptr);
+  ~Win32System() override;
 
   std::unique_ptr<install::Resource> OpenResource(std::string_view name) override;
   install::FileIdentity WriteFile(const std::string& path, std::string_view bytes) override;
@@ -47,7 +48,10 @@ class Win32System : public install::OperatingSystem {
 
  private:
   HMODULE resources_;
-  std::unique_ptr<char[]> read_buffer_;  // kept between reads: the check reads thousands of files
+  // Kept between reads, as the check reads thousands of files; a plain struct, so that it is
+  // made with the one allocation function the program already has.
+  struct ReadBuffer;
+  std::unique_ptr<ReadBuffer> read_buffer_;
 };
 
 }  // namespace win32
