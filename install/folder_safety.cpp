@@ -51,8 +51,8 @@ std::string FolderRefusalText(const std::string& folder, const std::string& reas
       .append("\" 不安全：")
       .append(reason)
       .append(
-          "。为安全起见，安装程序没有写入或删除任何文件。请删除或重命名这个文件夹后再运行安装程序"
-          "。");
+          "。为安全起见，安装程序没有写入或删除任何文件。"
+          "请删除或重命名这个文件夹后再运行安装程序。");
   return text;
 }
 
