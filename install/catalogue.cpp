@@ -7,11 +7,15 @@ namespace install {
 std::string TargetFolder(const std::string& disk_root) { return disk_root + "duzozudiv\\"; }
 
 std::string ExtractedFolder(const std::string& disk_root) {
-  return TargetFolder(disk_root) + "duzozudiv\\";
+  std::string folder = TargetFolder(disk_root);
+  folder += "duzozudiv\\";
+  return folder;
 }
 
 std::string InstallResourceName(const std::string& disk_root) {
-  return std::string(1, AsciiUpper(disk_root.empty() ? '\0' : disk_root.front())) + "INSTALL";
+  std::string name = "?INSTALL";
+  name.front() = AsciiUpper(disk_root.empty() ? '\0' : disk_root.front());
+  return name;
 }
 
 }  // namespace install

@@ -33,8 +33,8 @@ std::uint32_t Byte(std::string_view bytes, std::size_t at) {
 }  // namespace
 
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) {
-  static const std::unique_ptr<const Tables> tables = MakeTables();
-  const Tables& table = *tables;
+  // Kept for the life of the program: nothing runs at its exit to free them.
+  static const Tables& table = *MakeTables().release();
   crc = ~crc;
   std::size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8) {

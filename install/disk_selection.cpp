@@ -12,7 +12,7 @@ std::string ResolveDiskRoot(InstallWindow& window) {
     std::size_t first = 0, last = box_text.size();
     while (first < last && is_blank(box_text[first])) ++first;
     while (last > first && is_blank(box_text[last - 1])) --last;
-    disk_root = box_text.substr(first, last - first);
+    disk_root = std::string_view(box_text).substr(first, last - first);
   }
   return disk_root;
 }

@@ -1,7 +1,5 @@
 #include "install/extraction_check.h"
 
-#include <algorithm>
-
 #include "install/failure.h"
 
 namespace install {
@@ -12,8 +10,8 @@ constexpr std::uint64_t kPumpEveryMs = 50;
 
 struct ExpectedFile {
   std::string path;
-  std::uint64_t size;
-  std::uint32_t crc32;
+  std::uint64_t size = 0;
+  std::uint32_t crc32 = 0;
   bool right = false;
 };
 
@@ -25,40 +23,36 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-[[noreturn]] void Fail(const std::string& reason = "") {
-  throw Failure(reason.empty() ? kExtractionFailedText
-                               : std::string(kExtractionFailedText) + "：" + reason);
-}
-
 // A payload lists a folder's files together, so the folder is most often the one added last.
 void AddFolder(std::vector<std::string>& folders, const std::string& folder) {
-  if (std::find(folders.rbegin(), folders.rend(), folder) == folders.rend())
-    folders.push_back(folder);
+  for (std::size_t i = folders.size(); i-- > 0;)
+    if (folders[i] == folder) return;
+  folders.push_back(std::string(folder));  // a copy moved in: the one push_back the program has
 }
 
 // The archive program names each file by its GBK name under the output folder, with '/' as
 // '\'. A name that could land elsewhere (a parent step, a drive) is refused outright.
-std::string PathOf(const std::string& target, const std::string& name, OperatingSystem& os,
-                   std::vector<std::string>& folders) {
+void FindPath(const std::string& target, const std::string& name, OperatingSystem& os,
+              std::vector<std::string>& folders, std::string& path) {
   std::string decoded;
   try {
     decoded = os.DecodeGbk(name);
   } catch (const Failure&) {
-    Fail("安装包中有无效的文件名");
+    ExtractionFailed("安装包中有无效的文件名");
   }
-  std::string path = target;
-  std::size_t start = 0;
+  path = target;
+  std::string_view rest = decoded;
   while (true) {
-    const std::size_t slash = decoded.find('/', start);
-    const std::string part = decoded.substr(start, slash - start);
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
     if (part.empty() || part == "." || part == ".." ||
-        part.find_first_of("\\:") != std::string::npos)
-      Fail("安装包中有不安全的文件名");
-    path += part;
-    if (slash == std::string::npos) return path;
+        part.find_first_of("\\:") != std::string_view::npos)
+      ExtractionFailed("安装包中有不安全的文件名");
+    path.append(part.data(), part.size());
+    if (slash == std::string_view::npos) return;
     path += '\\';
     AddFolder(folders, path);
-    start = slash + 1;
+    rest.remove_prefix(slash + 1);
   }
 }
 
@@ -66,17 +60,20 @@ class Check {
  public:
   Check(const std::vector<PayloadFile>& files, const std::string& target, EventPump& window,
         OperatingSystem& os)
-      : window_(window), os_(os) {
-    folders_.push_back(target);
-    for (const PayloadFile& file : files)
-      files_.push_back({PathOf(target, file.name, os, folders_), file.size, file.crc32});
+      : window_(window), os_(os), files_(files.size()) {
+    folders_.push_back(std::string(target));  // as in AddFolder
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      FindPath(target, files[i].name, os, folders_, files_[i].path);
+      files_[i].size = files[i].size;
+      files_[i].crc32 = files[i].crc32;
+    }
   }
 
   bool Done(const Seen& seen) const { return seen.right == files_.size(); }
 
   Seen Pass() {
     for (const std::string& folder : folders_)
-      if (os_.IsLink(folder)) Fail();
+      if (os_.IsLink(folder)) ExtractionFailed();
     Seen seen;
     std::uint64_t pumped = os_.Milliseconds();
     for (ExpectedFile& file : files_) {
@@ -115,10 +112,16 @@ class Check {
   EventPump& window_;
   OperatingSystem& os_;
   std::vector<std::string> folders_;  // each folder the files lie in, once
-  std::vector<ExpectedFile> files_;
+  std::vector<ExpectedFile> files_;   // made at its full size: it never grows
 };
 
 }  // namespace
+
+void ExtractionFailed(const char* reason) {
+  std::string text = kExtractionFailedText;
+  if (reason) (text += "：") += reason;
+  throw Failure(std::move(text));
+}
 
 void AwaitExtractedFiles(const std::vector<PayloadFile>& files, const std::string& target,
                          EventPump& window, OperatingSystem& os) {
@@ -128,7 +131,7 @@ void AwaitExtractedFiles(const std::vector<PayloadFile>& files, const std::strin
   Seen last = check.Pass();
   while (!check.Done(last)) {
     const std::uint64_t now = os.Milliseconds();
-    if (now - changed >= kCheckStallMs || now - start >= kCheckLimitMs) Fail();
+    if (now - changed >= kCheckStallMs || now - start >= kCheckLimitMs) ExtractionFailed();
     os.Sleep(kCheckIntervalMs);
     window.ProcessMessages();
     const Seen seen = check.Pass();

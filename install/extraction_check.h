@@ -15,6 +15,9 @@ namespace install {
 // Shown whenever the extraction is found to have failed.
 inline constexpr char kExtractionFailedText[] = "解压安装文件失败";
 
+// Throws Failure with kExtractionFailedText, followed by the reason, if any, after a colon.
+[[noreturn]] void ExtractionFailed(const char* reason = nullptr);
+
 // The files are checked again this often while they are not all right, as long as the
 // extraction still visibly progresses (files appearing or growing) within the stall time, and
 // never longer than the limit in all.

@@ -19,4 +19,8 @@ class Failure : public std::exception {
   std::string text_;
 };
 
+// A number as failure texts show it, in decimal. One out-of-line copy serves every message, where
+// std::to_string would be expanded into each.
+std::string Decimal(unsigned long value);
+
 }  // namespace install

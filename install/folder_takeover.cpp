@@ -1,5 +1,7 @@
 #include "install/folder_takeover.h"
 
+#include <utility>
+
 namespace install {
 namespace {
 
@@ -15,27 +17,26 @@ FolderObservation ObserveTargetFolder(OperatingSystem& os, const std::string& ta
 
 }  // namespace
 
-std::optional<std::string> FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
-                                                    const std::string& extracted) {
-  const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
-  FolderVerdict verdict = JudgeTargetFolder(seen);
-  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-  // A volume without ACLs has nothing to protect: the checks above are all there is.
-  if (!seen.target.keeps_access_control) return std::nullopt;
+std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
+                                     const std::string& extracted) {
+  // Looked at as found, and once more when protected: until then its owner could still change it.
+  for (bool protecting = false;; protecting = true) {
+    const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
+    const FolderVerdict verdict = JudgeTargetFolder(seen);
+    if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
+    // A volume without ACLs has nothing to protect: the checks above are all there is.
+    if (protecting || !seen.target.keeps_access_control) return {};
 
-  // Given back whatever happens from here on, a protection that failed half-way included.
-  protected_ = target;
-  os.ProtectFolder(target);
-  // Until the folder was protected its owner could still change it: look again.
-  verdict = JudgeTargetFolder(ObserveTargetFolder(os, target, extracted));
-  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-  return std::nullopt;
+    // Given back whatever happens from here on, a protection that failed half-way included.
+    protected_ = target;
+    os.ProtectFolder(target);
+  }
 }
 
 void FolderTakeover::GiveBack(OperatingSystem& os) {
-  if (!protected_) return;
-  const std::string folder = *protected_;
-  protected_.reset();
+  if (protected_.empty()) return;
+  const std::string folder = std::move(protected_);
+  protected_.clear();
   os.RestoreFolderSecurity(folder);
 }
 

@@ -3,7 +3,6 @@
 // the security it inherits from its disk when the installation ends.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "install/folder_safety.h"
@@ -13,15 +12,15 @@ namespace install {
 
 class FolderTakeover {
  public:
-  // Protects the folder when it is safe to use; otherwise returns the message saying why it is
-  // refused. Throws when the folder cannot be protected.
-  std::optional<std::string> TakeOver(OperatingSystem& os, const std::string& target,
-                                      const std::string& extracted);
+  // Protects the folder when it is safe to use and returns nothing (an empty text); otherwise
+  // returns the message saying why it is refused. Throws when the folder cannot be protected.
+  std::string TakeOver(OperatingSystem& os, const std::string& target,
+                       const std::string& extracted);
   // Gives a folder that TakeOver protected its inherited security back; throws when that fails.
   void GiveBack(OperatingSystem& os);
 
  private:
-  std::optional<std::string> protected_;
+  std::string protected_;  // the folder TakeOver protected; empty for none
 };
 
 }  // namespace install

@@ -18,11 +18,16 @@ constexpr std::uint16_t kMethodStored = 0;
 // Traditional ZIP encryption puts this many header bytes before an entry's data.
 constexpr std::uint64_t kEncryptionHeaderSize = 12;
 
-[[noreturn]] void Damaged(const std::string& what) { throw Failure("安装包已损坏：" + what); }
+// Stands for the archive as a whole where Damaged takes an entry.
+constexpr unsigned long kWholeArchive = ~0ul;
 
+// What is wrong, with the entry at `index` named first (counted from 1) when it is one entry.
 // The end record counts entries in 16 bits, so the number fits any unsigned long.
-std::string Entry(std::uint64_t index) {
-  return "第 " + std::to_string(static_cast<unsigned long>(index + 1)) + " 个条目";
+[[noreturn]] void Damaged(const char* what, unsigned long index = kWholeArchive) {
+  std::string text = "安装包已损坏：";
+  if (index != kWholeArchive) text.append("第 ").append(Decimal(index + 1)).append(" 个条目");
+  text += what;
+  throw Failure(std::move(text));
 }
 
 // Little-endian fields of the archive. Callers check every offset against the archive's end
@@ -30,10 +35,11 @@ std::string Entry(std::uint64_t index) {
 class Fields {
  public:
   explicit Fields(std::string_view bytes) : bytes_(bytes) {}
-  std::uint16_t U16(std::uint64_t at) const {
+  // Offsets are checked first, so they fit a size_t.
+  std::uint16_t U16(std::size_t at) const {
     return static_cast<std::uint16_t>(Byte(at) | Byte(at + 1) << 8);
   }
-  std::uint32_t U32(std::uint64_t at) const {
+  std::uint32_t U32(std::size_t at) const {
     return U16(at) | static_cast<std::uint32_t>(U16(at + 2)) << 16;
   }
   std::string_view Span(std::uint64_t at, std::uint64_t size) const {
@@ -41,9 +47,7 @@ class Fields {
   }
 
  private:
-  std::uint32_t Byte(std::uint64_t at) const {
-    return static_cast<unsigned char>(bytes_.at(static_cast<std::size_t>(at)));
-  }
+  std::uint32_t Byte(std::size_t at) const { return static_cast<unsigned char>(bytes_.at(at)); }
   std::string_view bytes_;
 };
 
@@ -60,12 +64,12 @@ std::uint64_t FindEndRecord(const Fields& zip, std::uint64_t size) {
 }
 
 // The entry's local header and data must lie before the central directory.
-void CheckLocalData(const Fields& zip, std::uint64_t index, std::uint64_t local,
+void CheckLocalData(const Fields& zip, unsigned long index, std::uint64_t local,
                     std::uint64_t compressed, std::uint64_t directory) {
   if (local + kLocalHeaderSize > directory || zip.U32(local) != kLocalHeaderSignature)
-    Damaged(Entry(index) + "的本地头位置不对");
+    Damaged("的本地头位置不对", index);
   const std::uint64_t data = local + kLocalHeaderSize + zip.U16(local + 26) + zip.U16(local + 28);
-  if (data + compressed > directory) Damaged(Entry(index) + "的数据超出了范围");
+  if (data + compressed > directory) Damaged("的数据超出了范围", index);
 }
 
 }  // namespace
@@ -83,11 +87,14 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
     Damaged("ZIP64 压缩包不受支持");
   if (directory + directory_size != end) Damaged("中央目录与结束记录不符");
 
-  std::vector<PayloadFile> files;
+  // A place for every entry from the start, so that the list never grows; the places of the
+  // folders are dropped at the end.
+  std::vector<PayloadFile> files(entries);
+  std::size_t count = 0;
   std::uint64_t at = directory;
-  for (std::uint64_t index = 0; index < entries; ++index) {
+  for (unsigned long index = 0; index < entries; ++index) {
     if (at + kCentralHeaderSize > end || zip.U32(at) != kCentralHeaderSignature)
-      Damaged(Entry(index) + "的目录记录缺失或损坏");
+      Damaged("的目录记录缺失或损坏", index);
     const std::uint16_t flags = zip.U16(at + 8);
     const std::uint16_t method = zip.U16(at + 10);
     const std::uint32_t crc32 = zip.U32(at + 16);
@@ -97,9 +104,9 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
     const std::uint64_t record_size =
         kCentralHeaderSize + name_size + zip.U16(at + 30) + zip.U16(at + 32);
     const std::uint64_t local = zip.U32(at + 42);
-    if (at + record_size > end) Damaged(Entry(index) + "的目录记录超出了中央目录");
-    if (name_size == 0) Damaged(Entry(index) + "没有名称");
-    if (flags & kFlagUtf8Names) Damaged(Entry(index) + "的名称标为 UTF-8，而不是 GBK");
+    if (at + record_size > end) Damaged("的目录记录超出了中央目录", index);
+    if (name_size == 0) Damaged("没有名称", index);
+    if (flags & kFlagUtf8Names) Damaged("的名称标为 UTF-8，而不是 GBK", index);
     CheckLocalData(zip, index, local, compressed, directory);
     const std::string_view name = zip.Span(at + kCentralHeaderSize, name_size);
     at += record_size;
@@ -107,10 +114,14 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
     // A stored entry's data is the file itself, behind the encryption header if any.
     const std::uint64_t overhead = (flags & kFlagEncrypted) ? kEncryptionHeaderSize : 0;
     if (method == kMethodStored && compressed != uncompressed + overhead)
-      Damaged(Entry(index) + "的大小前后矛盾");
-    files.push_back({std::string(name), uncompressed, crc32});
+      Damaged("的大小前后矛盾", index);
+    PayloadFile& file = files[count++];
+    file.name.assign(name.data(), name.size());
+    file.size = uncompressed;
+    file.crc32 = crc32;
   }
   if (at != end) Damaged("中央目录的大小与条目不符");
+  while (files.size() > count) files.pop_back();
   return files;
 }
 

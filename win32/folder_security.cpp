@@ -3,11 +3,12 @@
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <vector>
+#include <cstddef>
 
 #include "install/failure.h"
 #include "win32/system_error.h"
 #include "win32/text.h"
+#include "win32/win32_system.h"
 
 namespace win32 {
 namespace {
@@ -16,23 +17,50 @@ namespace {
 // and files. 0x1200a9 is read and execute (FILE_GENERIC_READ | FILE_GENERIC_EXECUTE).
 constexpr wchar_t kProtectedFolder[] =
     L"O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
-// NT SERVICE\TrustedInstaller, the owner of the system's own folders.
-constexpr wchar_t kTrustedInstaller[] =
-    L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+
+// A SID of the NT authority, laid out as the system lays one out; the parts past `count` are
+// not part of it.
+struct NtSid {
+  BYTE revision;
+  BYTE count;
+  SID_IDENTIFIER_AUTHORITY authority;
+  DWORD parts[6];
+};
+static_assert(offsetof(NtSid, authority) == offsetof(SID, IdentifierAuthority) &&
+              offsetof(NtSid, parts) == offsetof(SID, SubAuthority));
+
+// The owners trusted by SID, in the order they are asked.
+constexpr struct {
+  NtSid sid;
+  install::FolderOwner owner;
+} kTrustedOwners[] = {
+    // BUILTIN\Administrators, S-1-5-32-544.
+    {{SID_REVISION,
+      2,
+      SECURITY_NT_AUTHORITY,
+      {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS}},
+     install::FolderOwner::kAdministrators},
+    // SYSTEM, S-1-5-18.
+    {{SID_REVISION, 1, SECURITY_NT_AUTHORITY, {SECURITY_LOCAL_SYSTEM_RID}},
+     install::FolderOwner::kSystem},
+    // NT SERVICE\TrustedInstaller, the owner of the system's own folders,
+    // S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464.
+    {{SID_REVISION,
+      6,
+      SECURITY_NT_AUTHORITY,
+      {SECURITY_SERVICE_ID_BASE_RID, 956008885, 3418522649, 1831038044, 1853292631, 2271478464}},
+     install::FolderOwner::kTrustedInstaller},
+};
 
 // The folder itself, never what a reparse point leads to; null when there is nothing there.
 FileHandle OpenFolder(const std::string& path, DWORD access, DWORD sharing) {
-  return FileHandle(CreateFileW(Wide(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                nullptr));
+  return OpenEntry(path, access, sharing, FILE_FLAG_BACKUP_SEMANTICS);
 }
 
 DWORD AttributesOf(HANDLE folder, const std::string& path) {
   BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(folder, &information)) {
-    const DWORD code = GetLastError();
-    throw SystemError("无法检查文件夹 " + Quoted(path), code);
-  }
+  if (!GetFileInformationByHandle(folder, &information))
+    ThrowSystemError("无法检查文件夹 ", path, "", GetLastError());
   return information.dwFileAttributes;
 }
 
@@ -40,69 +68,41 @@ DWORD AttributesOf(HANDLE folder, const std::string& path) {
 // rather than what it leads to, and a system that answers only one way (Wine opens through a
 // link to a folder) is still caught.
 bool IsReparsePoint(HANDLE folder, const std::string& path) {
-  const DWORD by_name = GetFileAttributesW(Wide(path).c_str());
+  const DWORD by_name = PathAttributes(path);
   const bool named = by_name != INVALID_FILE_ATTRIBUTES && (by_name & FILE_ATTRIBUTE_REPARSE_POINT);
   return named || (AttributesOf(folder, path) & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool KeepsAccessControl(HANDLE folder, const std::string& path) {
   DWORD flags = 0;
-  if (!GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) {
-    const DWORD code = GetLastError();
-    throw SystemError("无法检查文件夹 " + Quoted(path) + " 所在的磁盘", code);
-  }
+  if (!GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+    ThrowSystemError("无法检查文件夹 ", path, " 所在的磁盘", GetLastError());
   return flags & FILE_PERSISTENT_ACLS;
 }
 
-// The account this program runs as.
-std::vector<BYTE> InstallingUser() {
+// Whether the SID is the account this program runs as.
+bool IsInstallingUser(PSID sid) {
   HANDLE raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
-    const DWORD code = GetLastError();
-    throw SystemError("无法确定当前用户", code);
-  }
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw))
+    ThrowSystemError("无法确定当前用户", GetLastError());
   FileHandle token(raw);
+  // Room for the largest SID there can be.
+  union {
+    TOKEN_USER token;
+    BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  } user;
   DWORD size = 0;
-  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  std::vector<BYTE> user(size);
-  if (size == 0 || !GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) {
-    const DWORD code = GetLastError();
-    throw SystemError("无法确定当前用户", code);
-  }
-  return user;
+  if (!GetTokenInformation(token.get(), TokenUser, &user, sizeof user, &size))
+    ThrowSystemError("无法确定当前用户", GetLastError());
+  return EqualSid(sid, user.token.User.Sid);
 }
-
-bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) {
-  BYTE known[SECURITY_MAX_SID_SIZE];
-  DWORD size = sizeof known;
-  return CreateWellKnownSid(type, nullptr, known, &size) && EqualSid(sid, known);
-}
-
-}  // namespace
-
-install::FolderOwner OwnerKind(PSID owner) {
-  if (IsWellKnown(owner, WinBuiltinAdministratorsSid)) return install::FolderOwner::kAdministrators;
-  if (IsWellKnown(owner, WinLocalSystemSid)) return install::FolderOwner::kSystem;
-  PSID raw = nullptr;
-  if (ConvertStringSidToSidW(kTrustedInstaller, &raw)) {
-    LocalMemory trusted_installer(raw);
-    if (EqualSid(owner, raw)) return install::FolderOwner::kTrustedInstaller;
-  }
-  const std::vector<BYTE> user = InstallingUser();
-  if (EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid))
-    return install::FolderOwner::kInstallingUser;
-  return install::FolderOwner::kSomeoneElse;
-}
-
-namespace {
 
 install::FolderOwner OwnerOf(HANDLE folder, const std::string& path) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR raw = nullptr;
   const DWORD code = GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                                      nullptr, nullptr, nullptr, &raw);
-  if (code != ERROR_SUCCESS)
-    throw SystemError("无法读取文件夹 " + Quoted(path) + " 的所有者", code);
+  if (code != ERROR_SUCCESS) ThrowSystemError("无法读取文件夹 ", path, " 的所有者", code);
   LocalMemory descriptor(raw);
   return owner ? OwnerKind(owner) : install::FolderOwner::kUnknown;
 }
@@ -112,50 +112,40 @@ install::FolderOwner OwnerOf(HANDLE folder, const std::string& path) {
 FileHandle OpenPlainFolder(const std::string& path, DWORD access, const char* failure) {
   FileHandle folder =
       OpenFolder(path, access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  if (!folder) {
-    const DWORD code = GetLastError();
-    throw SystemError(failure + Quoted(path) + " 的权限", code);
-  }
+  if (!folder) ThrowSystemError(failure, path, " 的权限", GetLastError());
   if (IsReparsePoint(folder.get(), path))
-    throw install::Failure("文件夹 " + Quoted(path) +
-                           " 是指向别处的链接（重解析点），安装程序不会使用它");
+    throw install::Failure(
+        AboutPath("文件夹 ", path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
   return folder;
 }
 
 }  // namespace
 
+install::FolderOwner OwnerKind(PSID owner) {
+  for (const auto& trusted : kTrustedOwners)
+    if (EqualSid(owner, const_cast<NtSid*>(&trusted.sid))) return trusted.owner;
+  return IsInstallingUser(owner) ? install::FolderOwner::kInstallingUser
+                                 : install::FolderOwner::kSomeoneElse;
+}
+
 ProtectedFolderSecurity::ProtectedFolderSecurity() {
   PSECURITY_DESCRIPTOR raw = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolder, SDDL_REVISION_1, &raw,
-                                                            nullptr)) {
-    const DWORD code = GetLastError();
-    throw SystemError("无法建立文件夹的权限", code);
-  }
+                                                            nullptr))
+    ThrowSystemError("无法建立文件夹的权限", GetLastError());
   descriptor_.reset(raw);
 }
 
-PSID ProtectedFolderSecurity::owner() const {
-  PSID owner = nullptr;
-  BOOL defaulted = FALSE;
-  GetSecurityDescriptorOwner(descriptor(), &owner, &defaulted);
-  return owner;
-}
-
-PACL ProtectedFolderSecurity::dacl() const {
-  PACL dacl = nullptr;
-  BOOL present = FALSE, defaulted = FALSE;
-  GetSecurityDescriptorDacl(descriptor(), &present, &dacl, &defaulted);
-  return dacl;
-}
-
-install::FolderFacts InspectFolder(const std::string& path) {
+// The folder itself, not what a reparse point there leads to: whether it is one, whether its
+// volume keeps ACLs, and who owns it.
+install::FolderFacts Win32System::InspectFolder(const std::string& path) {
   install::FolderFacts facts;
   FileHandle folder = OpenFolder(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   if (!folder) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return facts;
-    throw SystemError("无法检查文件夹 " + Quoted(path), code);
+    ThrowSystemError("无法检查文件夹 ", path, "", code);
   }
   facts.exists = true;
   facts.reparse_point = IsReparsePoint(folder.get(), path);
@@ -164,7 +154,9 @@ install::FolderFacts InspectFolder(const std::string& path) {
   return facts;
 }
 
-void ProtectFolder(const std::string& path) {
+// Applies ProtectedFolderSecurity through a handle to the folder itself; the system passes the
+// entries on to what is below. Refuses a reparse point.
+void Win32System::ProtectFolder(const std::string& path) {
   FileHandle folder =
       OpenPlainFolder(path, READ_CONTROL | WRITE_DAC | WRITE_OWNER, "无法设置文件夹 ");
   const ProtectedFolderSecurity security;
@@ -172,24 +164,23 @@ void ProtectFolder(const std::string& path) {
       folder.get(), SE_FILE_OBJECT,
       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
       security.owner(), nullptr, security.dacl(), nullptr);
-  if (code != ERROR_SUCCESS) throw SystemError("无法设置文件夹 " + Quoted(path) + " 的权限", code);
+  if (code != ERROR_SUCCESS) ThrowSystemError("无法设置文件夹 ", path, " 的权限", code);
 }
 
-void RestoreFolderSecurity(const std::string& path) {
+// Removes the folder's explicit entries and lets it inherit from its parent again, passed on
+// below.
+void Win32System::RestoreFolderSecurity(const std::string& path) {
   // Held open so that the path keeps naming this folder while its security is set by name,
   // which is how the system finds the parent to inherit from.
   FileHandle folder = OpenPlainFolder(path, READ_CONTROL, "无法恢复文件夹 ");
-  ACL empty;
-  if (!InitializeAcl(&empty, sizeof empty, ACL_REVISION)) {
-    const DWORD code = GetLastError();
-    throw SystemError("无法恢复文件夹 " + Quoted(path) + " 的权限", code);
-  }
+  // An empty DACL, as InitializeAcl makes one.
+  ACL empty{ACL_REVISION, 0, sizeof(ACL), 0, 0};
   std::wstring name = Wide(path);
   const DWORD code =
       SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
                             DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
                             nullptr, nullptr, &empty, nullptr);
-  if (code != ERROR_SUCCESS) throw SystemError("无法恢复文件夹 " + Quoted(path) + " 的权限", code);
+  if (code != ERROR_SUCCESS) ThrowSystemError("无法恢复文件夹 ", path, " 的权限", code);
 }
 
 }  // namespace win32

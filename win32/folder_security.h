@@ -1,10 +1,10 @@
 // Who may change the target folder: what its security is, making it the administrators' for
-// the installation, and giving it back the security its disk passes on.
+// the installation, and giving it back the security its disk passes on. The folder operations
+// themselves are Win32System's (InspectFolder, ProtectFolder, RestoreFolderSecurity), defined
+// with these.
 #pragma once
 
 #include <windows.h>
-
-#include <string>
 
 #include "install/folder_safety.h"
 #include "win32/handle.h"
@@ -17,8 +17,18 @@ class ProtectedFolderSecurity {
  public:
   ProtectedFolderSecurity();
   PSECURITY_DESCRIPTOR descriptor() const { return descriptor_.get(); }
-  PSID owner() const;
-  PACL dacl() const;
+  PSID owner() const {
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    GetSecurityDescriptorOwner(descriptor(), &owner, &defaulted);
+    return owner;
+  }
+  PACL dacl() const {
+    PACL dacl = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorDacl(descriptor(), &present, &dacl, &defaulted);
+    return dacl;
+  }
 
  private:
   LocalMemory descriptor_;
@@ -26,17 +36,5 @@ class ProtectedFolderSecurity {
 
 // Which of the owners the installer trusts the SID is.
 install::FolderOwner OwnerKind(PSID owner);
-
-// The folder itself, not what a reparse point there leads to: whether it is one, whether its
-// volume keeps ACLs, and who owns it.
-install::FolderFacts InspectFolder(const std::string& path);
-
-// Applies ProtectedFolderSecurity through a handle to the folder itself; the system passes the
-// entries on to what is below. Refuses a reparse point.
-void ProtectFolder(const std::string& path);
-
-// Removes the folder's explicit entries and lets it inherit from its parent again, passed on
-// below.
-void RestoreFolderSecurity(const std::string& path);
 
 }  // namespace win32

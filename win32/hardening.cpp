@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "win32/system_error.h"
 #include "win32/text.h"
+#include "win32/win32_system.h"
 
 namespace win32 {
 namespace {
@@ -36,39 +39,36 @@ void PreloadSystemDlls() {
   // The libraries that the system's own DLLs load by name later (themes, the shell, the
   // loader's compatibility layer), loaded now from System32 by full path: once loaded, a load
   // by name finds them and never looks beside the program. They stay loaded for that reason.
-  static constexpr const wchar_t* kLibraries[] = {L"uxtheme.dll",   L"userenv.dll", L"setupapi.dll",
-                                                  L"apphelp.dll",   L"propsys.dll", L"dwmapi.dll",
-                                                  L"cryptbase.dll", L"oleacc.dll",  L"clbcatq.dll",
-                                                  L"ntmarta.dll",   L"version.dll"};
-  wchar_t system[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  constexpr std::size_t kLongestName = 14;  // with the terminating null; a longer one is an error
+  static constexpr wchar_t kLibraries[][kLongestName] = {
+      L"uxtheme.dll", L"userenv.dll", L"setupapi.dll",  L"apphelp.dll",
+      L"propsys.dll", L"dwmapi.dll",  L"cryptbase.dll", L"oleacc.dll",
+      L"clbcatq.dll", L"ntmarta.dll", L"version.dll"};
+  // The System32 folder, a backslash, then each name in turn.
+  wchar_t path[MAX_PATH + 1 + kLongestName];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
+  path[length] = L'\\';
   for (const wchar_t* library : kLibraries) {
-    const std::wstring path = std::wstring(system, length) + L"\\" + library;
+    std::wmemcpy(path + length + 1, library, kLongestName);
     // One this system lacks is not loaded by its own libraries either.
-    LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
 }
 
 std::string ProgramPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) {
-      const DWORD code = GetLastError();
-      throw SystemError("无法确定安装程序的位置", code);
-    }
-    if (length < path.size()) {
-      path.resize(length);
-      return Utf8(path);
-    }
-    path.resize(path.size() * 2);  // cut short: try a larger buffer
+  std::wstring path;
+  for (std::size_t size = MAX_PATH;; size *= 2) {  // cut short: try a larger buffer
+    path.resize(size);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(size));
+    if (length == 0) ThrowSystemError("无法确定安装程序的位置", GetLastError());
+    if (length < size) return Utf8({path.data(), length});
   }
 }
 
 std::optional<std::string> DllRedirectionBeside(const std::string& program_path) {
   const std::string redirection = program_path + ".local";
-  if (GetFileAttributesW(Wide(redirection).c_str()) != INVALID_FILE_ATTRIBUTES) return redirection;
+  if (PathAttributes(redirection) != INVALID_FILE_ATTRIBUTES) return redirection;
   const DWORD code = GetLastError();
   // Only a clear "not there" lets the program go on; an entry it may not read still counts.
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;
@@ -80,10 +80,11 @@ std::optional<std::string> HardenStartup() {
   RestrictDllSearchToSystem32();
   const std::optional<std::string> redirection = DllRedirectionBeside(ProgramPath());
   if (!redirection) return std::nullopt;
-  const std::string name = redirection->substr(redirection->find_last_of("\\/") + 1);
-  return "安装程序所在的文件夹中有 \"" + name +
-         "\"，它会让系统从这里而不是从系统文件夹加载组件。为安全起见，安装程序不会运行。"
-         "请删除它后再运行安装程序。";
+  std::string_view name = *redirection;
+  name.remove_prefix(name.find_last_of("\\/") + 1);  // past the last separator, if any
+  return AboutPath("安装程序所在的文件夹中有 ", name,
+                   "，它会让系统从这里而不是从系统文件夹加载组件。为安全起见，安装程序不会运行。"
+                   "请删除它后再运行安装程序。");
 }
 
 }  // namespace win32

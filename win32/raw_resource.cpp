@@ -1,7 +1,5 @@
 #include "win32/raw_resource.h"
 
-#include <string>
-
 #include "win32/system_error.h"
 #include "win32/text.h"
 
@@ -21,7 +19,7 @@ std::optional<std::string_view> FindRawResource(HMODULE module, std::string_view
   }
   const DWORD code = GetLastError();
   if (!bytes || (size == 0 && code != ERROR_SUCCESS))
-    throw SystemError("无法读取资源 " + Quoted(std::string(name)), code);
+    ThrowSystemError("无法读取资源 ", name, "", code);
   return std::string_view(static_cast<const char*>(bytes), size);
 }
 

@@ -1,6 +1,6 @@
 #include "win32/system_error.h"
 
-#include <string_view>
+#include <utility>
 
 #include "win32/text.h"
 
@@ -16,7 +16,7 @@ struct LocalText {
 }  // namespace
 
 std::string SystemReason(DWORD code) {
-  const std::string numbered = "错误代码 " + std::to_string(code);
+  const std::string numbered = "错误代码 " + install::Decimal(code);
   // FormatMessageW would call 0 a success.
   if (code == ERROR_SUCCESS) return "系统未说明原因（" + numbered + "）";
   LocalText message;
@@ -30,9 +30,19 @@ std::string SystemReason(DWORD code) {
   return Utf8(reason);
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string AboutPath(const char* before, std::string_view path, const char* after) {
+  std::string text(before);
+  text.append("\"").append(path.data(), path.size()).append("\"").append(after);
+  return text;
+}
 
-SystemError::SystemError(const std::string& failure, DWORD code)
-    : install::Failure(failure + "：" + SystemReason(code)), code_(code) {}
+SystemError::SystemError(std::string failure, DWORD code)
+    : install::Failure(std::move(failure.append("：").append(SystemReason(code)))), code_(code) {}
+
+void ThrowSystemError(const char* failure, DWORD code) { throw SystemError(failure, code); }
+
+void ThrowSystemError(const char* before, std::string_view path, const char* after, DWORD code) {
+  throw SystemError(AboutPath(before, path, after), code);
+}
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "install/failure.h"
 
@@ -14,8 +15,8 @@ namespace win32 {
 // saying why), still get a text naming the code.
 std::string SystemReason(DWORD code);
 
-// A path or name as failure messages show it: in double quotes.
-std::string Quoted(const std::string& text);
+// How failure messages name a path or name: `before`, the path in double quotes, then `after`.
+std::string AboutPath(const char* before, std::string_view path, const char* after = "");
 
 // A failed call: what could not be done, a full-width colon, then the system's reason, e.g.
 //   无法创建文件 "d:\duzozudiv\7z.exe"：拒绝访问。
@@ -23,11 +24,17 @@ std::string Quoted(const std::string& text);
 // else can overwrite it.
 class SystemError : public install::Failure {
  public:
-  SystemError(const std::string& failure, DWORD code);
+  SystemError(std::string failure, DWORD code);
   DWORD code() const { return code_; }
 
  private:
   DWORD code_;
 };
+
+// Throw SystemError, composed out of line so that the places that fail stay small.
+[[noreturn]] void ThrowSystemError(const char* failure, DWORD code);
+// The failure names a path, as AboutPath(before, path, after) does.
+[[noreturn]] void ThrowSystemError(const char* before, std::string_view path, const char* after,
+                                   DWORD code);
 
 }  // namespace win32

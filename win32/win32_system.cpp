@@ -38,11 +38,11 @@ constexpr DWORD kReadPiece = 256 * 1024;
 // a truncated copy of the payload behind.
 class PartialFile {
  public:
-  PartialFile(FileHandle& file, const std::string& path) : file_(file), path_(path) {}
+  PartialFile(FileHandle& file, const std::wstring& name) : file_(file), name_(name) {}
   ~PartialFile() {
     if (complete_) return;
     file_.reset();  // an open file cannot be deleted
-    DeleteFileW(Wide(path_).c_str());
+    DeleteFileW(name_.c_str());
   }
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
@@ -50,15 +50,9 @@ class PartialFile {
 
  private:
   FileHandle& file_;
-  const std::string& path_;
+  const std::wstring& name_;
   bool complete_ = false;
 };
-
-[[noreturn]] void ThrowWriteError(const std::string& path, DWORD code) {
-  throw SystemError("无法写入文件 " + Quoted(path), code);
-}
-
-DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 // Which file an open handle refers to; zero when the system cannot say.
 install::FileIdentity IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& information) {
@@ -69,49 +63,60 @@ install::FileIdentity IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& inform
 
 }  // namespace
 
+struct Win32System::ReadBuffer {
+  char bytes[kReadPiece];
+};
+
 Win32System::Win32System(HMODULE resources) : resources_(resources) {}
+
+Win32System::~Win32System() = default;
+
+DWORD PathAttributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+
+FileHandle OpenEntry(const std::string& path, DWORD access, DWORD sharing, DWORD flags) {
+  return FileHandle(CreateFileW(Wide(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr));
+}
 
 std::unique_ptr<install::Resource> Win32System::OpenResource(std::string_view name) {
   std::optional<std::string_view> bytes = FindRawResource(resources_, name);
-  if (!bytes) throw install::Failure("找不到资源 " + Quoted(std::string(name)));
+  if (!bytes) throw install::Failure(AboutPath("找不到资源 ", name));
   return std::make_unique<MappedResource>(*bytes);
 }
 
 install::FileIdentity Win32System::WriteFile(const std::string& path, std::string_view bytes) {
+  const std::wstring name = Wide(path);
   // Overwriting would keep the old file's owner and ACL, and write through a hard link into
   // whatever file it shares: the old entry goes, and the new file is created where it was.
-  if (!DeleteFileW(Wide(path).c_str())) {
+  if (!DeleteFileW(name.c_str())) {
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
-      throw SystemError("无法创建文件 " + Quoted(path), code);
+      ThrowSystemError("无法创建文件 ", path, "", code);
   }
-  FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  FileHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
-    const DWORD code = GetLastError();
-    throw SystemError("无法创建文件 " + Quoted(path), code);
-  }
-  PartialFile partial(file, path);
+  if (!file) ThrowSystemError("无法创建文件 ", path, "", GetLastError());
+  PartialFile partial(file, name);
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto piece = static_cast<DWORD>(std::min(bytes.size(), kLargestWrite));
     if (!::WriteFile(file.get(), bytes.data(), piece, &written, nullptr))
-      ThrowWriteError(path, GetLastError());
+      ThrowSystemError("无法写入文件 ", path, "", GetLastError());
     // A write that succeeds without taking anything would never finish.
-    if (written == 0) ThrowWriteError(path, ERROR_WRITE_FAULT);
+    if (written == 0) ThrowSystemError("无法写入文件 ", path, "", ERROR_WRITE_FAULT);
     bytes.remove_prefix(written);
   }
   BY_HANDLE_FILE_INFORMATION information;
   const install::FileIdentity identity = IdentityOf(file.get(), information);
   // Closing can be where a deferred write fails.
-  if (!CloseHandle(file.release())) ThrowWriteError(path, GetLastError());
+  if (!CloseHandle(file.release())) ThrowSystemError("无法写入文件 ", path, "", GetLastError());
   partial.Complete();
   return identity;
 }
 
 install::FileIdentity Win32System::SaveLines(const std::string& path,
                                              const std::vector<std::string>& lines) {
-  return WriteFile(path, install::ScriptBytes(lines));
+  return Win32System::WriteFile(path, install::ScriptBytes(lines));
 }
 
 void Win32System::MakeDirectory(const std::string& path) {
@@ -121,28 +126,18 @@ void Win32System::MakeDirectory(const std::string& path) {
   CreateDirectoryW(Wide(path).c_str(), &attributes);
 }
 
-install::FolderFacts Win32System::InspectFolder(const std::string& path) {
-  return win32::InspectFolder(path);
-}
-
 bool Win32System::EntryExists(const std::string& path) {
   // Attributes are those of a link itself, so a dangling one counts too.
-  return Attributes(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-void Win32System::ProtectFolder(const std::string& path) { win32::ProtectFolder(path); }
-
-void Win32System::RestoreFolderSecurity(const std::string& path) {
-  win32::RestoreFolderSecurity(path);
+  return PathAttributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool Win32System::DirectoryExists(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+  const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32System::FileExists(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+  const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -163,35 +158,32 @@ std::optional<install::FileDigest> Win32System::ReadDigest(const std::string& pa
   // A link in the last step is opened as itself, so its target is never read; a folder does
   // not open without backup semantics. Nothing else is asked of the file: each question costs
   // as much as reading a small file.
-  FileHandle file(CreateFileW(
-      Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  FileHandle file =
+      OpenEntry(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                FILE_FLAG_SEQUENTIAL_SCAN);
   if (!file) return std::nullopt;
-  read_buffer_.resize(kReadPiece);
+  if (!read_buffer_) read_buffer_.reset(new ReadBuffer);
   install::FileDigest digest;
   while (true) {
     DWORD read = 0;
-    if (!::ReadFile(file.get(), read_buffer_.data(), kReadPiece, &read, nullptr))
+    if (!::ReadFile(file.get(), read_buffer_->bytes, kReadPiece, &read, nullptr))
       return std::nullopt;
     if (read == 0) return digest;
     digest.size += read;
-    digest.crc32 = install::Crc32(std::string_view(read_buffer_.data(), read), digest.crc32);
+    digest.crc32 = install::Crc32(std::string_view(read_buffer_->bytes, read), digest.crc32);
   }
 }
 
 bool Win32System::IsLink(const std::string& path) {
-  const DWORD attributes = Attributes(path);
+  const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 std::string Win32System::DecodeGbk(std::string_view gbk) {
-  // Code page 936 whatever the system's own: the names are GBK wherever the payload goes.
   if (gbk.empty()) return {};
-  const int length = static_cast<int>(gbk.size());
-  const int size = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), length, nullptr, 0);
-  if (size <= 0) throw SystemError("无法转换 GBK 文本", GetLastError());
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), length, wide.data(), size);
+  // Code page 936 whatever the system's own: the names are GBK wherever the payload goes.
+  const std::wstring wide = Decode(gbk, 936, MB_ERR_INVALID_CHARS);
+  if (wide.empty()) ThrowSystemError("无法转换 GBK 文本", GetLastError());
   return Utf8(wide);
 }
 
@@ -199,9 +191,8 @@ void Win32System::RemoveFile(const std::string& path,
                              const std::optional<install::FileIdentity>& written) {
   // Checked and deleted through one handle to the entry itself, so that what is deleted is
   // what was checked. A file that cannot go (in use, already gone) is left as it is.
-  FileHandle file(CreateFileW(Wide(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  FileHandle file = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
   if (!file) return;
   BY_HANDLE_FILE_INFORMATION information;
   const install::FileIdentity identity = IdentityOf(file.get(), information);

@@ -4,25 +4,34 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <memory>
 
 #include "install/operating_system.h"
+#include "win32/handle.h"
 
 namespace win32 {
+
+// The entry at the path itself, never what a reparse point there leads to, as it exists; null
+// when it cannot be opened. `flags` adds to FILE_FLAG_OPEN_REPARSE_POINT.
+FileHandle OpenEntry(const std::string& path, DWORD access, DWORD sharing, DWORD flags);
+// GetFileAttributesW for the path: the attributes of a link itself, not of what it leads to.
+DWORD PathAttributes(const std::string& path);
 
 class Win32System : public install::OperatingSystem {
  public:
   // Resources come from `resources`: the running program by default, or a module loaded as a
   // data file (tests read the built program that way).
   explicit Win32System(HMODULE resources = nullptr);
+  ~Win32System() override;
 
   std::unique_ptr<install::Resource> OpenResource(std::string_view name) override;
   install::FileIdentity WriteFile(const std::string& path, std::string_view bytes) override;
   install::FileIdentity SaveLines(const std::string& path,
                                   const std::vector<std::string>& lines) override;
   void MakeDirectory(const std::string& path) override;
-  install::FolderFacts InspectFolder(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
+  // The folder's security, in folder_security.cpp.
+  install::FolderFacts InspectFolder(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
@@ -39,7 +48,10 @@ class Win32System : public install::OperatingSystem {
 
  private:
   HMODULE resources_;
-  std::vector<char> read_buffer_;  // kept between reads: the check reads thousands of files
+  // Kept between reads, as the check reads thousands of files; a plain struct, so that it is
+  // made with the one allocation function the program already has.
+  struct ReadBuffer;
+  std::unique_ptr<ReadBuffer> read_buffer_;
 };
 
 }  // namespace win32
