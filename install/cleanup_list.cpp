@@ -5,18 +5,13 @@
 namespace install {
 
 void CleanupList::Add(std::string path, const std::optional<FileIdentity>& written) {
-  Entry& entry = entries_.at(count_);
-  entry.path = std::move(path);
-  entry.written = written;
-  ++count_;
+  entries_.push_back({std::move(path), written});
 }
 
 void CleanupList::DeleteExisting(OperatingSystem& os) {
-  for (std::size_t i = 0; i < count_; ++i) {
-    const Entry& entry = entries_[i];
+  for (const Entry& entry : entries_)
     if (os.FileExists(entry.path)) os.RemoveFile(entry.path, entry.written);
-  }
-  count_ = 0;
+  entries_.clear();
 }
 
 }  // namespace install

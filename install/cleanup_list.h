@@ -1,10 +1,9 @@
 // The temporary files of one installation, deleted in the order they were added.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "install/operating_system.h"
 
@@ -13,23 +12,18 @@ namespace install {
 class CleanupList {
  public:
   // Adds a file; one the installer wrote itself comes with the identity it was written with.
-  // Throws std::out_of_range when the list is full: an installation lists kCapacity files.
   void Add(std::string path, const std::optional<FileIdentity>& written = std::nullopt);
   // Deletes every listed path that exists as a file, then empties the list. A file written by
   // the installer is deleted only while the path still names that file; one it did not write,
   // when it is a plain file. A file that cannot be deleted (still in use, say) stays.
   void DeleteExisting(OperatingSystem& os);
 
-  static constexpr std::size_t kCapacity = 5;
-
  private:
   struct Entry {
     std::string path;
     std::optional<FileIdentity> written;
   };
-  // A fixed array: the few files need no growing list.
-  std::array<Entry, kCapacity> entries_;
-  std::size_t count_ = 0;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace install

@@ -9,7 +9,7 @@ namespace ui {
 
 void FailAtLine(int line, const std::string& what) {
   std::string text = "窗口布局第 ";
-  text.append(std::to_string(line)).append(" 行：").append(what);
+  text.append(install::Decimal(static_cast<unsigned long>(line))).append(" 行：").append(what);
   throw install::Failure(std::move(text));
 }
 
