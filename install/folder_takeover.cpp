@@ -19,18 +19,19 @@ FolderObservation ObserveTargetFolder(OperatingSystem& os, const std::string& ta
 
 std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
                                      const std::string& extracted) {
-  // Looked at as found, and once more when protected: until then its owner could still change it.
-  for (bool protecting = false;; protecting = true) {
-    const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
-    const FolderVerdict verdict = JudgeTargetFolder(seen);
-    if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-    // A volume without ACLs has nothing to protect: the checks above are all there is.
-    if (protecting || !seen.target.keeps_access_control) return {};
+  const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
+  FolderVerdict verdict = JudgeTargetFolder(seen);
+  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
+  // A volume without ACLs has nothing to protect: the checks above are all there is.
+  if (!seen.target.keeps_access_control) return {};
 
-    // Given back whatever happens from here on, a protection that failed half-way included.
-    protected_ = target;
-    os.ProtectFolder(target);
-  }
+  // Given back whatever happens from here on, a protection that failed half-way included.
+  protected_ = target;
+  os.ProtectFolder(target);
+  // Until the folder was protected its owner could still change it: look again.
+  verdict = JudgeTargetFolder(ObserveTargetFolder(os, target, extracted));
+  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
+  return {};
 }
 
 void FolderTakeover::GiveBack(OperatingSystem& os) {
