@@ -27,7 +27,7 @@ struct Seen {
 void AddFolder(std::vector<std::string>& folders, const std::string& folder) {
   for (std::size_t i = folders.size(); i-- > 0;)
     if (folders[i] == folder) return;
-  folders.push_back(std::string(folder));  // a copy moved in: the one push_back the program has
+  folders.push_back(folder);
 }
 
 // The archive program names each file by its GBK name under the output folder, with '/' as
@@ -61,7 +61,7 @@ class Check {
   Check(const std::vector<PayloadFile>& files, const std::string& target, EventPump& window,
         OperatingSystem& os)
       : window_(window), os_(os), files_(files.size()) {
-    folders_.push_back(std::string(target));  // as in AddFolder
+    folders_.push_back(target);
     for (std::size_t i = 0; i < files.size(); ++i) {
       FindPath(target, files[i].name, os, folders_, files_[i].path);
       files_[i].size = files[i].size;
