@@ -1,7 +1,10 @@
 // Builds the sample application payload from the two stand-in programs.
-//   make_sample_payload <output.zip> <main program .exe> <setup probe .exe> [--size=<bytes>]
+//   make_sample_payload <output.zip> <main program .exe> <setup probe .exe>
+//                       [--size=<bytes> | --upgrade-of=<first version.zip>]
 // With --size the archive is padded with a server data file to exactly that size, for
-// measuring the installer with a payload as large as the real one.
+// measuring the installer with a payload as large as the real one. With --upgrade-of it is
+// the sample's next version instead, as large as the given first version, for trying an
+// upgrade with a copy of the installer whose payload was replaced in place.
 //   make_sample_payload --fix-host <archive.zip> <output.zip>
 // writes a copy of an archive with every entry marked as made on MS-DOS, the mend for a vendor
 // archive that check_payload refuses for its host.
@@ -64,10 +67,11 @@ int FixHost(const char* input, const char* output) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string_view(argv[1]) == "--fix-host") return FixHost(argv[2], argv[3]);
-  const std::string_view size_option = argc == 5 ? argv[4] : "";
-  if ((argc != 4 && argc != 5) || (argc == 5 && !size_option.starts_with("--size="))) {
+  const std::string_view option = argc == 5 ? argv[4] : "";
+  const bool sized = option.starts_with("--size="), upgrade = option.starts_with("--upgrade-of=");
+  if ((argc != 4 && argc != 5) || (argc == 5 && !sized && !upgrade)) {
     std::cerr << "usage: make_sample_payload <output.zip> <main program .exe> <setup probe .exe>"
-                 " [--size=<bytes>]\n"
+                 " [--size=<bytes> | --upgrade-of=<first version.zip>]\n"
                  "       make_sample_payload --fix-host <archive.zip> <output.zip>\n";
     return 2;
   }
@@ -75,10 +79,14 @@ int main(int argc, char** argv) {
     const std::string main_program = ReadExecutable(argv[2]);
     const std::string probe = ReadExecutable(argv[3]);
     std::size_t padding = 0;
-    if (!size_option.empty())
-      padding = PaddingFor(std::stoull(std::string(size_option.substr(7))), main_program, probe);
+    if (sized) padding = PaddingFor(std::stoull(std::string(option.substr(7))), main_program, probe);
     payload::OutputFile out(argv[1]);
-    payload::WriteSamplePayload(out.stream(), main_program, probe, padding);
+    if (upgrade) {
+      const std::string first = payload::ReadWholeFile(std::string(option.substr(13)));
+      payload::WriteSampleUpgrade(out.stream(), main_program, probe, first.size());
+    } else {
+      payload::WriteSamplePayload(out.stream(), main_program, probe, padding);
+    }
     out.Commit();
   } catch (const std::exception& e) {
     std::cerr << "make_sample_payload: " << e.what() << '\n';

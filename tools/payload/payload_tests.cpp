@@ -323,6 +323,40 @@ TEST_F(SamplePayloadTest, DecryptsAndInflatesToOriginalBytes) {
 
 TEST_F(SamplePayloadTest, IsReproducible) { EXPECT_EQ(Sample(), archive_); }
 
+// The upgrade takes the first version's place in a program file: it must be as large, and it
+// must differ from it in the main program and the release notes only.
+TEST(SampleUpgradeTest, SameSizeDifferingInMainProgramAndNotesOnly) {
+  const std::string first = Sample();
+  std::ostringstream out;
+  WriteSampleUpgrade(out, kMainExe, kProbeExe, first.size());
+  const std::string upgrade = out.str();
+  ASSERT_EQ(upgrade.size(), first.size());
+
+  std::istringstream first_in(first), upgrade_in(upgrade);
+  ZipReader first_reader(first_in), upgrade_reader(upgrade_in);
+  const auto& before = first_reader.entries();
+  const auto& after = upgrade_reader.entries();
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<std::string> changed;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_EQ(after[i].name, before[i].name);
+    if (after[i].IsFolder()) continue;
+    const std::string bytes = upgrade_reader.Extract(after[i], kPayloadPassword);
+    if (bytes != first_reader.Extract(before[i], kPayloadPassword)) {
+      changed.push_back(after[i].name);
+    }
+    if (after[i].name == kMainProgramGbk) {
+      EXPECT_TRUE(bytes.starts_with(kMainExe));
+    }
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{std::string(kMainProgramGbk),
+                                               Utf8ToGbk("duzozudiv/版本说明.txt")}));
+
+  std::ostringstream small;
+  EXPECT_THROW(WriteSampleUpgrade(small, kMainExe, kProbeExe, first.size() - 200),
+               std::runtime_error);
+}
+
 TEST(ZipReaderTest, DetectsCorruptedData) {
   std::string zip = Minimal(kPayloadPassword, Protection::kEncrypted);
   std::istringstream clean(zip);

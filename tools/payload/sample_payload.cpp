@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,20 @@ INSERT INTO goods VALUES ('6901000000079', '玻璃水 零下25度', '0403', 2, '
 )"},
 };
 
+// The release notes of the sample's next version, shorter than the first version's so that
+// they leave room for the main program's mark; padded to the first version's archive size.
+constexpr std::string_view kReleaseNotesPath = "版本说明.txt";
+constexpr std::string_view kUpgradeNotes = R"(澄岚汽车用品销售工作系统
+版本 3.3.0（样例升级包）
+发布日期：2024年6月20日
+
+本次更新：
+1. 收银界面支持挂单后继续开单。
+)";
+// Appended to the main program after its image, where the loader does not look.
+constexpr char kUpgradeMarkBytes[] = "\0sample application version 3.3.0\0";
+constexpr std::string_view kUpgradeMark(kUpgradeMarkBytes, sizeof kUpgradeMarkBytes - 1);
+
 // Folders with no files in the sample; the application fills them at run time.
 constexpr std::string_view kEmptyFolders[] = {"服务器/数据/", "服务器/日志/", "服务器/备份/"};
 
@@ -308,10 +324,10 @@ class TreeWriter {
   std::set<std::string> done_;
 };
 
-}  // namespace
-
-void WriteSamplePayload(std::ostream& out, std::string_view main_program_exe,
-                        std::string_view probe_exe, std::size_t padding) {
+// The whole archive; non-empty release notes (GBK, CRLF) replace the first version's.
+void WriteArchive(std::ostream& out, std::string_view main_program_exe,
+                  std::string_view probe_exe, std::size_t padding,
+                  std::string_view release_notes) {
   ZipWriter zip(out, std::string(kPayloadPassword), kSampleTimestamp);
   TreeWriter tree(zip);
   const std::string top(kPayloadTopFolder);
@@ -319,7 +335,9 @@ void WriteSamplePayload(std::ostream& out, std::string_view main_program_exe,
   tree.File(kMainProgramEntry, main_program_exe, Method::kDeflated);
   tree.File(kProbeEntry, probe_exe, Method::kStored);
   for (const TextFile& file : kTextFiles) {
-    tree.File(top + std::string(file.path), WindowsText(file.text), file.method);
+    const bool notes = file.path == kReleaseNotesPath && !release_notes.empty();
+    tree.File(top + std::string(file.path),
+              notes ? std::string(release_notes) : WindowsText(file.text), file.method);
   }
   tree.File(top + "客户端/skin/logo.bmp", LogoBitmap(), Method::kStored);
   for (std::string_view folder : kEmptyFolders) tree.Folder(top + std::string(folder));
@@ -330,6 +348,28 @@ void WriteSamplePayload(std::ostream& out, std::string_view main_program_exe,
     tree.File(top + "服务器/data/history.dat", data, Method::kStored);
   }
   zip.Finish();
+}
+
+}  // namespace
+
+void WriteSamplePayload(std::ostream& out, std::string_view main_program_exe,
+                        std::string_view probe_exe, std::size_t padding) {
+  WriteArchive(out, main_program_exe, probe_exe, padding, {});
+}
+
+void WriteSampleUpgrade(std::ostream& out, std::string_view main_program_exe,
+                        std::string_view probe_exe, std::size_t size) {
+  const std::string main_program = std::string(main_program_exe) + std::string(kUpgradeMark);
+  std::string notes = WindowsText(kUpgradeNotes);
+  std::ostringstream bare;
+  WriteArchive(bare, main_program, probe_exe, 0, notes);
+  // The notes are stored, so each space added to them adds one byte to the archive.
+  if (bare.str().size() > size) {
+    throw std::runtime_error("the upgrade cannot be made as small as " + std::to_string(size) +
+                             " bytes; it needs " + std::to_string(bare.str().size()));
+  }
+  notes.append(size - bare.str().size(), ' ');
+  WriteArchive(out, main_program, probe_exe, 0, notes);
 }
 
 }  // namespace payload

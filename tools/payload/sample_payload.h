@@ -20,4 +20,12 @@ inline constexpr DosTimestamp kSampleTimestamp = MakeDosTimestamp(2024, 3, 15, 9
 void WriteSamplePayload(std::ostream& out, std::string_view main_program_exe,
                         std::string_view probe_exe, std::size_t padding = 0);
 
+// Writes the sample's next version, for trying an upgrade over an installed first one: the
+// same entries, but the main program carries a version mark after its image and the release
+// notes are those of version 3.3.0. The archive is exactly `size` bytes, the first version's,
+// so that it can take the first one's place in a program file; throws std::runtime_error when
+// it cannot be made that small.
+void WriteSampleUpgrade(std::ostream& out, std::string_view main_program_exe,
+                        std::string_view probe_exe, std::size_t size);
+
 }  // namespace payload
