@@ -5,9 +5,12 @@ pressed, messages read, and what a finished installation must leave on disk.
 Everything comes from outside the program: the X server, the mapped drives, the processes.
 """
 
+import hashlib
 import pathlib
 import struct
 import time
+import unicodedata
+import zipfile
 
 import wine_harness as harness
 from wine_harness import Failure, hex_colour, near, wait_until
@@ -58,6 +61,13 @@ def text_ems(region, width, is_text):
     return ems
 
 
+def text_width(text):
+    """About how many em squares wide a text is on one line: a full-width character is one,
+    others half of one."""
+    return sum(1.0 if unicodedata.east_asian_width(c) in "FW" else 0.5
+               for c in text if c not in "\r\n")
+
+
 def red_text(pixel):
     r, g, b = pixel
     return r > 180 and g < 90 and b < 90
@@ -77,6 +87,7 @@ class Run:
             raise
         self.stamp = stamp
         self.window = None
+        self.pressed = None
 
     def open(self, program=None):
         """Starts the program, waits for its window and checks that the process is the kind
@@ -114,12 +125,42 @@ class Run:
 
     def install(self):
         w = self.window
+        self.pressed = time.monotonic()
         w.click(*AGREE)
         w.move(*AWAY)
         wait_until(lambda: not near(self.face(INSTALL_FACE), NORMAL), 5, "Install to be disabled")
 
     def display_ems(self):
         return text_ems(self.window.region(*DISPLAY_REGION), DISPLAY_REGION[2], red_text)
+
+    def verdict(self, timeout, what):
+        """Waits for the program's first message box after Install was pressed; prints how long
+        it took and returns the box's whole text."""
+        log = self.window.log
+        first = wait_until(lambda: log.messages[:1], timeout, what, interval=0.1)[0]
+        print(f"verdict after {first.when - self.pressed:.1f} s: {first!r}", flush=True)
+        return self.message_text(first)
+
+    def message_text(self, traced=None):
+        """The whole text of the message box on the screen, read from the box by a helper
+        program: the trace may hold only its start, which it must agree with."""
+        helper = pathlib.Path(self.args.probe).with_name("message_text.exe")
+        wait_until(self.message_boxes, 5, "the message box on the screen")
+        result = self.machine.run(helper, timeout=30)
+        texts = result.stdout.decode("utf-8").split("\0")[:-1]
+        expect(result.returncode == 0 and len(texts) == 1,
+               f"message_text found {texts} (exit code {result.returncode})")
+        traced = traced or self.window.log.messages[-1]
+        expect(texts[0].startswith(traced.text) and (texts[0] == traced.text) == traced.whole,
+               f"the box shows {texts[0]!r}, the trace said {traced!r}")
+        return texts[0]
+
+    def expect_text_shown(self, text):
+        """The message box's ink is about as wide as its text, so that the text is drawn in a
+        font that has its glyphs, not as empty boxes or not at all."""
+        drawn, expected = message_ems(self), text_width(text)
+        expect(0.7 * expected < drawn < 1.3 * expected,
+               f"the message is {drawn:.1f} em wide, its text about {expected:.1f} em")
 
     def message_boxes(self):
         """Top-level windows of the program other than its main window."""
@@ -176,6 +217,40 @@ def applications(machine):
     return sum(APP in p for p in machine.processes())
 
 
+def application_pids(machine):
+    """Process ids of the running application's main program."""
+    found = []
+    for pid in machine.pids():
+        try:
+            args = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace")
+        except OSError:
+            continue
+        if APP in args:
+            found.append(pid)
+    return found
+
+
+def installed_files(folder):
+    """Path below the folder and SHA-256 of every file in it, for telling whether anything
+    changed."""
+    return {str(path.relative_to(folder)): hashlib.sha256(path.read_bytes()).hexdigest()
+            for path in sorted(folder.rglob("*")) if path.is_file()}
+
+
+def payload_files(payload):
+    """Path below the top folder's parent and SHA-256 of every file in the payload, decrypted:
+    what an installation of it must leave in the target folder."""
+    files = {}
+    with zipfile.ZipFile(payload) as archive:
+        for entry in archive.infolist():
+            if not entry.is_dir():
+                # Names are GBK without the UTF-8 flag, which zipfile reads as code page 437.
+                name = entry.filename.encode("cp437").decode("gbk")
+                data = archive.read(entry, pwd=b"862")
+                files[str(pathlib.PurePath(name))] = hashlib.sha256(data).hexdigest()
+    return files
+
+
 def expect_installed(run, letter, install_lines, running_before=0):
     m = run.machine
     t = target(m, letter)
@@ -220,16 +295,29 @@ def last_deflated_entry(archive):
     return found
 
 
-def damaged_copy(installer, payload, folder, damage):
-    """The program with its payload damaged in place: "archive" breaks every ZIP record
-    signature, so the archive cannot be opened at all; "probe" renames the setup program's
-    entry, so everything but "zerarivur.exe" is extracted; "entry" alters the compressed bytes
-    of the last deflated file, past its encryption header, as a bad medium would."""
+def spliced_copy(installer, payload, replacement, path):
+    """A copy of the program at path with its payload replaced in place by other bytes of the
+    same size."""
     program = bytearray(pathlib.Path(installer).read_bytes())
     archive = pathlib.Path(payload).read_bytes()
     start = program.find(archive[:4096])
     expect(start >= 0 and program[start:start + len(archive)] == archive,
            "the payload was not found in the program file")
+    expect(replacement != archive and len(replacement) == len(archive),
+           "the replacement is the payload itself or not of its size")
+    program[start:start + len(archive)] = replacement
+    path = pathlib.Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(program)
+    return path
+
+
+def damaged_copy(installer, payload, folder, damage):
+    """The program with its payload damaged in place: "archive" breaks every ZIP record
+    signature, so the archive cannot be opened at all; "probe" renames the setup program's
+    entry, so everything but "zerarivur.exe" is extracted; "entry" alters the compressed bytes
+    of the last deflated file, past its encryption header, as a bad medium would."""
+    archive = pathlib.Path(payload).read_bytes()
     if damage == "archive":
         damaged = archive
         for signature in (b"PK\x03\x04", b"PK\x01\x02", b"PK\x05\x06"):
@@ -241,11 +329,7 @@ def damaged_copy(installer, payload, folder, damage):
             archive[middle + 8:]
     else:
         damaged = archive.replace(b"duzozudiv/zerarivur.exe", b"duzozudiv/zerarivur.exf")
-    expect(damaged != archive and len(damaged) == len(archive), "the payload was not damaged")
-    program[start:start + len(archive)] = damaged
-    copy = pathlib.Path(folder) / "installer.exe"
-    copy.write_bytes(program)
-    return copy
+    return spliced_copy(installer, payload, damaged, pathlib.Path(folder) / "installer.exe")
 
 
 def message_box_image(run, share):

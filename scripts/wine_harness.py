@@ -27,11 +27,13 @@ import ctypes.util
 import fcntl
 import os
 import pathlib
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -294,8 +296,16 @@ class Machine:
         return found
 
     def start(self, program, *args, **popen):
-        return subprocess.Popen(self.target.wine(program, *args, binds=self.binds), env=self.env,
-                                **popen)
+        popen.setdefault("env", self.env)
+        return subprocess.Popen(self.target.wine(program, *args, binds=self.binds), **popen)
+
+    def start_traced(self, program, *args):
+        """Starts the program with Wine's trace of message boxes on; returns the process and
+        the MessageLog that reads it."""
+        process = self.start(program, *args, env=dict(self.env, WINEDEBUG=MESSAGE_TRACE),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE)
+        return process, MessageLog(process.stderr)
 
     def run(self, program, *args, timeout=30):
         return subprocess.run(self.target.wine(program, *args, binds=self.binds), env=self.env,
@@ -312,6 +322,59 @@ class Machine:
                 os.kill(pid, signal.SIGKILL)
         if not self.keep:
             shutil.rmtree(self.root, ignore_errors=True)
+
+
+# Wine traces each message box's text as the box opens: MSGBOX_OnInit prints it on standard
+# error as a C string literal in which \n, \r, \t, \" and \\ are escaped and every other
+# character outside printable ASCII is \XXXX, a UTF-16 code unit in hex. The literal is cut
+# short after about 300 bytes and then followed by "...".
+MESSAGE_TRACE = "-all,trace+msgbox"
+_MESSAGE_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"(.*)"(\.\.\.)?$')
+_ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
+
+
+def unescape_trace(literal):
+    """The text of a string literal as Wine's trace writes it."""
+    units, i = [], 0
+    while i < len(literal):
+        c = literal[i]
+        if c != "\\":
+            units.append(ord(c))
+            i += 1
+        elif literal[i + 1] in _ESCAPES:
+            units.append(ord(_ESCAPES[literal[i + 1]]))
+            i += 2
+        else:
+            units.append(int(literal[i + 1:i + 5], 16))
+            i += 5
+    return b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le",
+                                                                     errors="surrogatepass")
+
+
+class Message:
+    """A message box as the trace saw it open: when (the monotonic clock), its text, and
+    whether the text is whole or only its start."""
+
+    def __init__(self, when, text, whole):
+        self.when, self.text, self.whole = when, text, whole
+
+    def __repr__(self):
+        return repr(self.text) + ("" if self.whole else "...")
+
+
+class MessageLog:
+    """The message boxes a process has opened, read from its standard error as they open."""
+
+    def __init__(self, stream):
+        self.messages = []
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for line in stream:
+            found = _MESSAGE_LINE.search(line.decode("ascii", errors="replace").rstrip("\r\n"))
+            if found:
+                self.messages.append(Message(time.monotonic(), unescape_trace(found[1]),
+                                             not found[2]))
 
 
 def xdotool(display, *args, check=True):
@@ -342,8 +405,7 @@ class Window:
     def __init__(self, machine, program, timeout=60):
         self.machine = machine
         self.display = machine.display.name
-        self.process = machine.start(program, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        self.process, self.log = machine.start_traced(program)
         self.id = wait_until(self._find, timeout, "the installer window")
         # The window may be mapped before it has its final place and size.
         previous = [None]

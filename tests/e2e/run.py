@@ -196,7 +196,8 @@ def case_missing_drive(args):
         w.click(470, 309 + 21 * 3 + 10)  # "g:\", a drive this machine lacks
         w.move(*AWAY)
         run.install()
-        wait_until(run.message_boxes, 30, "the message 创建目录失败")
+        text = run.verdict(30, "the message 创建目录失败")
+        expect(text == "创建目录失败", f"the message is {text!r}")
         run.shot("missing-drive")
         ems = message_ems(run)
         expect(4.5 < ems < 7.5, f"the message is {ems:.1f} em wide, not 创建目录失败 (6)")
@@ -453,6 +454,8 @@ def main():
     parser.add_argument("--install-lines", required=True, type=pathlib.Path)
     parser.add_argument("--archive-program", type=pathlib.Path,
                         help="the folder of the 7z.dll and 7z.exe the installer carries")
+    parser.add_argument("--upgrade-payload", default="",
+                        help="the payload's next version, as large as it; empty when none")
     parser.add_argument("--cache", required=True)
     args = parser.parse_args()
     pathlib.Path(args.cache).mkdir(parents=True, exist_ok=True)
