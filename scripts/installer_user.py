@@ -34,7 +34,7 @@ APP = "澄岚汽车用品销售工作系统.exe"
 TEMPORARY = ["duzozudiv.7z", "7z.dll", "7z.exe", "un7zip_duzozudiv.bat"]
 
 
-def text_ems(region, width, is_text):
+def text_ems(region, width, is_text, line_gap=3):
     """How many em squares wide the text in an RGB region is: for each line of text, its
     extent over its height, summed over the lines, so that wrapped text measures as much as
     the same text on one line."""
@@ -46,8 +46,8 @@ def text_ems(region, width, is_text):
             inked[y] = (min(columns), max(columns))
     lines, current = [], []
     for y in sorted(inked):
-        # Rows a few pixels apart belong to one line (a glyph's gap); more starts the next.
-        if current and y - current[-1] > 3:
+        # Rows at most line_gap apart belong to one line (a glyph's gap); more starts the next.
+        if current and y - current[-1] > line_gap:
             lines.append(current)
             current = []
         current.append(y)
@@ -144,22 +144,32 @@ class Run:
     def message_text(self, traced=None):
         """The whole text of the message box on the screen, read from the box by a helper
         program: the trace may hold only its start, which it must agree with."""
+        return self._shown_message(traced)[0]
+
+    def _shown_message(self, traced=None):
+        """Text of the message box on the screen and the screen rectangle where it shows."""
         helper = pathlib.Path(self.args.probe).with_name("message_text.exe")
         wait_until(self.message_boxes, 5, "the message box on the screen")
         result = self.machine.run(helper, timeout=30)
-        texts = result.stdout.decode("utf-8").split("\0")[:-1]
-        expect(result.returncode == 0 and len(texts) == 1,
-               f"message_text found {texts} (exit code {result.returncode})")
+        fields = result.stdout.decode("utf-8").split("\0")
+        expect(result.returncode == 0 and len(fields) == 3,
+               f"message_text found {fields} (exit code {result.returncode})")
+        text, place = fields[0], tuple(int(n) for n in fields[1].split())
         traced = traced or self.window.log.messages[-1]
-        expect(texts[0].startswith(traced.text) and (texts[0] == traced.text) == traced.whole,
-               f"the box shows {texts[0]!r}, the trace said {traced!r}")
-        return texts[0]
+        expect(text.startswith(traced.text) and (text == traced.text) == traced.whole,
+               f"the box shows {text!r}, the trace said {traced!r}")
+        return text, place
 
     def expect_text_shown(self, text):
-        """The message box's ink is about as wide as its text, so that the text is drawn in a
-        font that has its glyphs, not as empty boxes or not at all."""
-        drawn, expected = message_ems(self), text_width(text)
-        expect(0.7 * expected < drawn < 1.3 * expected,
+        """The ink where the box shows its text is about as wide as the text, so that the
+        text is drawn whole, in a font that has its glyphs."""
+        _, (x, y, width, height) = self._shown_message()
+        region = harness.screen_region(self.display.name, x, y, width, height)
+        # The lines of a message box lie closer together than the display's.
+        drawn = text_ems(region, width, lambda p: max(p) < 80, line_gap=1)
+        expected = text_width(text)
+        print(f"the message is drawn {drawn:.1f} em wide, its text about {expected:.1f} em")
+        expect(0.75 * expected < drawn < 1.25 * expected,
                f"the message is {drawn:.1f} em wide, its text about {expected:.1f} em")
 
     def message_boxes(self):

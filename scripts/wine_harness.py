@@ -367,7 +367,12 @@ class MessageLog:
 
     def __init__(self, stream):
         self.messages = []
-        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+        self._reader = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self._reader.start()
+
+    def wait_closed(self, timeout):
+        """Waits until every process that holds the stream has ended, at most timeout s."""
+        self._reader.join(timeout)
 
     def _read(self, stream):
         for line in stream:

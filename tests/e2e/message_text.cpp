@@ -1,6 +1,7 @@
 // Reads the text of each message box the installer shows from the box itself, so that a case
 // can check a whole message: Wine's trace of message boxes cuts long texts short.
-// Usage: message_text. Prints each text in UTF-8, each followed by a NUL byte.
+// Usage: message_text. Prints, for each box, its text in UTF-8 and the screen rectangle of the
+// control that shows it ("x y width height"), each followed by a NUL byte.
 // Exit code 0: at least one box; 2: none.
 #include <windows.h>
 
@@ -26,6 +27,11 @@ BOOL CALLBACK CollectBox(HWND window, LPARAM boxes) {
   return TRUE;
 }
 
+struct Shown {
+  std::wstring text;
+  RECT place{};
+};
+
 // The box's text is its longest static control; the one that holds the icon has none. The text
 // is asked for by message, which the system carries across processes.
 BOOL CALLBACK LongestStatic(HWND control, LPARAM longest) {
@@ -39,8 +45,11 @@ BOOL CALLBACK LongestStatic(HWND control, LPARAM longest) {
     return TRUE;
   }
   text.resize(length);
-  auto& best = *reinterpret_cast<std::wstring*>(longest);
-  if (text.size() > best.size()) best = text;
+  auto& best = *reinterpret_cast<Shown*>(longest);
+  if (text.size() > best.text.size()) {
+    best.text = text;
+    GetWindowRect(control, &best.place);
+  }
   return TRUE;
 }
 
@@ -51,15 +60,17 @@ int wmain() {
   EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&boxes));
   _setmode(_fileno(stdout), _O_BINARY);
   for (HWND box : boxes) {
-    std::wstring text;
-    EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&text));
+    Shown shown;
+    EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&shown));
+    const std::wstring& text = shown.text;
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                          nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
                         size, nullptr, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fputc('\0', stdout);
+    const RECT& r = shown.place;
+    std::printf("%c%ld %ld %ld %ld%c", 0, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
   }
   return boxes.empty() ? 2 : 0;
 }

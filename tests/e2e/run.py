@@ -8,8 +8,11 @@ Exit code 0: passed; 1: failed; 77: cannot run on this machine (skipped, with th
 
 import argparse
 import contextlib
+import os
 import pathlib
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -17,10 +20,21 @@ import time
 
 import wine_harness as harness
 from installer_user import (AGREE, AGREE_FACE, APP, AWAY, BOX, BOX_REGION, CLOSE, CLOSE_FACE,
-                            INSTALL_FACE, NORMAL, TEMPORARY, Run, applications, damaged_copy,
-                            expect, expect_installed, last_deflated_entry, message_ems,
-                            message_lines, target)
+                            INSTALL_FACE, NORMAL, TEMPORARY, Run, application_pids, applications,
+                            damaged_copy, expect, expect_installed, installed_files,
+                            last_deflated_entry, message_ems, message_lines, payload_files,
+                            spliced_copy, target)
 from wine_harness import Failure, hex_colour, near, wait_until
+
+# The messages' texts, as the user reads them.
+EXTRACTED = "d:\\duzozudiv\\duzozudiv\\"
+FAILED = "解压安装文件失败："
+IN_USE = "下列文件正在被其他程序使用，无法替换：\n"
+IN_USE_END = "请关闭这些程序（包括正在运行的本系统），再重新运行安装程序。安装程序没有改动任何文件。"
+REMOVED = (FAILED + "解压程序 7z.exe 被删除了，可能是杀毒软件所为。"
+           "请在杀毒软件中允许本安装程序运行，再重新运行安装程序。")
+NO_ROOM = re.compile(r"磁盘 D: 的空间不够：安装需要 (\d+) MB，现在只有 (\d+) MB 可用。"
+                     "请清理磁盘或选择其他磁盘，再重新运行安装程序。安装程序没有写入任何文件。")
 
 
 def box_ink(window):
@@ -218,18 +232,28 @@ def case_damaged_payload(args, damage):
         run.agree()
         run.install()
         installing = run.display_ems()
-        # The extracted folder, or the setup program in it, never appears: the waits give up
-        # after 360 s, or after 10 s and 360 polls of a second. A damaged entry is found by
-        # the check of the extracted files after the 60 s wait, 10 s after the last change.
-        wait_until(run.message_boxes, 460, "the message 解压安装文件失败", interval=2)
+        # An archive that cannot be read is refused before anything is written; a missing or
+        # damaged file is found as soon as the extraction ends.
+        text = run.verdict(30, "the message 解压安装文件失败")
         run.shot(f"damaged-{damage}")
-        ems = message_ems(run)
-        expect(6.5 < ems < 9.5, f"the message is {ems:.1f} em wide, not 解压安装文件失败 (8)")
+        if damage == "archive":
+            expected = FAILED + "安装包已损坏："
+        elif damage == "probe":
+            expected = FAILED + f'文件 "{EXTRACTED}zerarivur.exe" 没有解压出来。'
+        else:
+            name, _, _ = last_deflated_entry(pathlib.Path(args.payload).read_bytes())
+            path = "d:\\duzozudiv\\" + name.decode("gbk").replace("/", "\\")
+            expected = FAILED + f'文件 "{path}" '
+        expect(text.startswith(expected), f"the message is {text!r}, not {expected!r}…")
+        run.expect_text_shown(text)
         t = target(run.machine, "d")
         for name in TEMPORARY:
             expect(not (t / name).exists(), f"{name} was left behind")
-        expect((t / "install.bat").exists() == (damage in ("probe", "entry")),
-               "install.bat written when it should not be, or not written")
+        if damage == "archive":
+            left = sorted(str(p.relative_to(t)) for p in t.rglob("*")) if t.exists() else []
+            expect(not left, f"written before the archive was found damaged: {left}")
+        else:
+            expect((t / "install.bat").exists(), "install.bat was not written")
         if damage == "entry":
             report_damaged_entry(args.payload, t)
         expect(applications(run.machine) == 0, "the application was launched")
@@ -274,31 +298,36 @@ def pages(size):
     return (size + 4095) // 4096 * 4096
 
 
-def case_disk_full(args):
-    """The disk fills while the payload is written, then, on a disk with room for the
-    temporary files only, while it is extracted. Either way: a message naming the file that
-    did not fit, no partial file, nothing started, no 系统已安装完成."""
+def case_low_space(args):
+    """Too little room on the disk: for anything at all, or for the temporary files but not
+    for the extraction. Either way the installer says how much it needs and how much there is
+    before it writes anything, and starts nothing."""
     written = [pathlib.Path(args.payload), args.archive_program / "7z.dll",
                args.archive_program / "7z.exe"]
     # Room for the temporary files and their script, and a few pages of the extraction.
     temporary = sum(pages(path.stat().st_size) for path in written) + 4096
-    for stage, size in (("payload", 16 * 1024), ("extraction", temporary + 4 * 4096)):
+    for stage, size in (("nothing", 16 * 1024), ("extraction", temporary + 4 * 4096)):
         with small_disk(args.cache, size) as disk:
-            run = Run(args, [], f"disk-full-{stage}")
+            run = Run(args, [], f"low-space-{stage}")
             try:
                 run.machine.add_drive("d", disk)
                 run.open()
                 run.agree()
                 run.install()
-                wait_until(run.message_boxes, 120, f"a message when the {stage} fills the disk")
+                text = run.verdict(30, f"the message that the disk has no room for {stage}")
                 run.shot("message")
-                # Wine 10 wraps this message on two lines where Wine 8 keeps one: the width
-                # is summed over the lines.
-                ems = message_ems(run)
-                expect(ems > 15, f"the message is {ems:.1f} em wide: it names no path")
-                t = disk / "duzozudiv"
-                for name in TEMPORARY:
-                    expect(not (t / name).exists(), f"{name} was left behind")
+                room = NO_ROOM.fullmatch(text)
+                expect(room, f"the message is {text!r}")
+                need, free = int(room[1]), int(room[2])
+                space = os.statvfs(disk)
+                available = space.f_bavail * space.f_frsize
+                print(f"{stage}: needs {need} MB, has {free} MB ({available} bytes free)")
+                expect(need > free, "the message asks for no more room than there is")
+                expect(free in (available >> 20, available // 10**6),
+                       f"{free} MB is not the {available} bytes free")
+                run.expect_text_shown(text)
+                left = sorted(str(p.relative_to(disk)) for p in disk.rglob("*"))
+                expect(left in ([], ["duzozudiv"]), f"the disk holds {left}")
                 expect(applications(run.machine) == 0, "the application was launched")
                 run.dismiss_message()
                 wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
@@ -306,6 +335,127 @@ def case_disk_full(args):
                 expect(ems > 10, f"the display shows {ems:.1f} em, not the progress text")
             finally:
                 run.close()
+
+
+def case_archive_program_removed(args):
+    """A security program removes 7z.exe as soon as it is written. The installer says so as
+    soon as the script ends, starts nothing and removes its temporary files."""
+    run = Run(args, ["d"], "archive-program-removed")
+    try:
+        run.open()
+        run.agree()
+        t = target(run.machine, "d")
+        program = t / "7z.exe"
+        removed = []
+
+        def remove():
+            with contextlib.suppress(FileNotFoundError):
+                program.unlink()
+                removed.append(time.monotonic())
+            return removed or run.window.log.messages
+
+        run.install()
+        wait_until(remove, 30, "7z.exe to be written", interval=0.005)
+        expect(removed, "a message came before 7z.exe was written")
+        print(f"7z.exe removed {removed[0] - run.pressed:.1f} s after Install was pressed")
+        text = run.verdict(30, "the message that the archive program was removed")
+        expect(text == REMOVED, f"the message is {text!r}")
+        run.expect_text_shown(text)
+        expect(applications(run.machine) == 0, "the application was launched")
+        for name in TEMPORARY:
+            wait_until(lambda: not (t / name).exists(), 10, f"{name} to be deleted")
+        run.dismiss_message()
+        wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
+        expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
+    finally:
+        run.close()
+
+
+def case_upgrade_in_use(args):
+    """Version 1 installed, its application still running: version 2's installer finds the
+    main program in use, says so and changes nothing. Once the application has ended, version
+    2 installs and its files replace version 1's."""
+    if not args.upgrade_payload:
+        print("skipped: a vendor payload has no next version to upgrade to")
+        sys.exit(77)
+    run = Run(args, ["d"], "upgrade")
+    try:
+        upgrade = spliced_copy(args.installer, args.payload,
+                               pathlib.Path(args.upgrade_payload).read_bytes(),
+                               run.machine.root / "upgrade" / "installer.exe")
+        t = target(run.machine, "d")
+        first, second = payload_files(args.payload), payload_files(args.upgrade_payload)
+        changed = sorted(name for name in first if first[name] != second[name])
+        expect(len(changed) == 2, f"the versions differ in {changed}")
+
+        w = run.open()
+        run.agree()
+        run.install()
+        expect_installed(run, "d", args.install_lines)
+        w.click(*CLOSE)
+        expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+        installed = installed_files(t)
+        expect(all(installed.get(name) == data for name, data in first.items()),
+               "version 1 was not installed as it is in its payload")
+
+        w = run.open(upgrade)
+        run.agree()
+        run.install()
+        text = run.verdict(30, "the message that the application is in use")
+        held = IN_USE + EXTRACTED + APP + "\n"
+        expect(text.startswith(held) and text.endswith(IN_USE_END), f"the message is {text!r}")
+        users = text[len(held):-len(IN_USE_END)]
+        expect(users == "" or re.fullmatch("使用它们的程序：[^\n]+\n", users),
+               f"the message names the programs as {users!r}")
+        print(f"programs named: {users.strip() or 'none'}")
+        run.expect_text_shown(text)
+        expect(installed_files(t) == installed, "the installed files changed")
+        run.dismiss_message()
+        wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
+        w.click(*CLOSE)
+        expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+
+        for pid in application_pids(run.machine):
+            os.kill(pid, signal.SIGKILL)
+        wait_until(lambda: not applications(run.machine), 10, "the application to end")
+        w = run.open(upgrade)
+        run.agree()
+        run.install()
+        expect_installed(run, "d", args.install_lines)
+        installed = installed_files(t)
+        expect(all(installed.get(name) == data for name, data in second.items()),
+               "the files are not version 2's")
+    finally:
+        run.close()
+
+
+def case_second_copy(args):
+    """A second copy started while the first one's window is open ends at once with exit
+    code 0, shows nothing and writes nothing; the first one goes on to install."""
+    run = Run(args, ["d"], "second-copy")
+    try:
+        w = run.open()
+        run.agree()
+        started = time.monotonic()
+        second, log = run.machine.start_traced(args.installer)
+        try:
+            code = second.wait(10)
+        except subprocess.TimeoutExpired:
+            second.kill()
+            raise Failure("the second copy did not end within 10 s")
+        log.wait_closed(5)
+        print(f"the second copy ended after {time.monotonic() - started:.1f} s, "
+              f"exit code {code}")
+        expect(code == 0, f"the second copy ended with exit code {code}")
+        expect(not log.messages, f"the second copy showed {log.messages}")
+        windows = harness.xdotool(run.display.name, "search", "--onlyvisible", "--name",
+                                  f"^{harness.CAPTION}$", check=False).split()
+        expect(windows == [w.id], f"installer windows: {windows}, the first copy's: {w.id}")
+        expect(not any(run.machine.drives["d"].iterdir()), "something was written to d:")
+        run.install()
+        expect_installed(run, "d", args.install_lines)
+    finally:
+        run.close()
 
 
 def case_second_installation(args):
@@ -341,6 +491,11 @@ def case_planted_command(args):
         wait_until(lambda: run.message_boxes() or marker.exists(), 60,
                    "the message that the folder is not safe")
         expect(not marker.exists(), "the planted 7z.com ran")
+        text = run.verdict(5, "the message that the folder is not safe")
+        expected = ('文件夹 "d:\\duzozudiv\\" 不安全：其中有 "7z.com"，它会代替安装程序写入的文件运行。'
+                    "为安全起见，安装程序没有写入或删除任何文件。请删除或重命名这个文件夹后再运行安装程序。")
+        expect(text == expected, f"the message is {text!r}")
+        run.expect_text_shown(text)
         run.shot("planted-command")
         lines = message_lines(run)
         expect(lines >= 3, f"the message has {lines} lines, too short to name the folder and why")
@@ -414,7 +569,11 @@ def case_read_only(args):
         w = run.open()
         run.agree()
         run.install()
-        wait_until(run.message_boxes, 30, "the message 无法创建文件")
+        # What could not be done, to which path, and the system's reason.
+        text = run.verdict(30, "the message that the disk cannot be written")
+        expect(re.fullmatch(r'无法[^"]+ "d:\\duzozudiv\\[^"]*"[^：]*：.+。', text),
+               f"the message is {text!r}")
+        run.expect_text_shown(text)
         run.shot("read-only")
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
@@ -436,7 +595,10 @@ CASES = {
     "damaged-archive": lambda a: case_damaged_payload(a, "archive"),
     "damaged-probe": lambda a: case_damaged_payload(a, "probe"),
     "damaged-entry": lambda a: case_damaged_payload(a, "entry"),
-    "disk-full": case_disk_full,
+    "low-space": case_low_space,
+    "archive-program-removed": case_archive_program_removed,
+    "upgrade-in-use": case_upgrade_in_use,
+    "second-copy": case_second_copy,
     "second-installation": case_second_installation,
     "responsive": case_responsive,
     "read-only": case_read_only,
