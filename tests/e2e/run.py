@@ -363,7 +363,7 @@ def case_archive_program_removed(args):
         run.expect_text_shown(text)
         expect(applications(run.machine) == 0, "the application was launched")
         for name in TEMPORARY:
-            wait_until(lambda: not (t / name).exists(), 10, f"{name} to be deleted")
+            expect(not (t / name).exists(), f"{name} was left behind")
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
