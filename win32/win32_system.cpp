@@ -1,14 +1,17 @@
 #include "win32/win32_system.h"
 
+#include <restartmanager.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <set>
 
 #include "install/crc32.h"
 #include "install/failure.h"
 #include "install/scripts.h"
 #include "win32/folder_security.h"
 #include "win32/handle.h"
+#include "win32/processes.h"
 #include "win32/raw_resource.h"
 #include "win32/system_error.h"
 #include "win32/text.h"
@@ -146,6 +149,100 @@ void Win32System::OpenHidden(const std::string& path) {
   ShellExecuteW(nullptr, nullptr, Wide(path).c_str(), nullptr, nullptr, SW_HIDE);
 }
 
+std::unique_ptr<install::Process> Win32System::StartHidden(const std::string& path) {
+  return StartThroughShell(path);
+}
+
+std::unique_ptr<install::FolderWatch> Win32System::WatchFolder(const std::string& path) {
+  return WatchChanges(path);
+}
+
+void Win32System::Wait(std::uint32_t milliseconds, install::Process* process,
+                       install::FolderWatch* watch) {
+  // Only this class makes them.
+  WaitForAny(milliseconds, static_cast<StartedProcess*>(process),
+             static_cast<FolderChanges*>(watch));
+}
+
+bool Win32System::CanReplace(const std::string& path) {
+  const std::wstring name = Wide(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  // The archive program clears a read-only attribute before it replaces a file, so such a file
+  // is asked for deletion alone; any program holding it open still refuses that.
+  const DWORD access = attributes & FILE_ATTRIBUTE_READONLY ? DELETE : GENERIC_WRITE | DELETE;
+  FileHandle file(CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file) return true;
+  const DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+namespace {
+
+// The Restart Manager's functions, from the system's own copy of its library.
+template <class Function>
+Function* Find(HMODULE library, const char* name) {
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+}  // namespace
+
+std::vector<std::string> Win32System::ProgramsUsing(const std::vector<std::string>& paths) {
+  const ModuleHandle library(
+      LoadLibraryExW(L"rstrtmgr.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!library) return {};
+  auto start = Find<decltype(RmStartSession)>(library.get(), "RmStartSession");
+  auto end = Find<decltype(RmEndSession)>(library.get(), "RmEndSession");
+  auto add = Find<decltype(RmRegisterResources)>(library.get(), "RmRegisterResources");
+  auto list = Find<decltype(RmGetList)>(library.get(), "RmGetList");
+  if (!start || !end || !add || !list) return {};
+
+  DWORD session = 0;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (start(&session, 0, key) != ERROR_SUCCESS) return {};
+  std::vector<std::wstring> names;
+  std::vector<LPCWSTR> files;
+  names.reserve(paths.size());
+  for (const std::string& path : paths) files.push_back(names.emplace_back(Wide(path)).c_str());
+  std::vector<RM_PROCESS_INFO> found;
+  DWORD result =
+      add(session, static_cast<UINT>(files.size()), files.data(), 0, nullptr, 0, nullptr);
+  // The list can grow between asking its length and reading it.
+  UINT needed = 0;
+  for (int attempt = 0; result == ERROR_SUCCESS && attempt < 3; ++attempt) {
+    UINT count = static_cast<UINT>(found.size());
+    DWORD reasons = 0;
+    result = list(session, &needed, &count, found.data(), &reasons);
+    if (result == ERROR_SUCCESS) {
+      found.resize(count);
+      break;
+    }
+    if (result == ERROR_MORE_DATA) {
+      found.resize(needed);
+      result = ERROR_SUCCESS;
+    }
+  }
+  end(session);
+  if (result != ERROR_SUCCESS) return {};
+  std::set<std::string> programs;
+  for (const RM_PROCESS_INFO& process : found)
+    if (process.strAppName[0]) programs.insert(Utf8(process.strAppName));
+  return {programs.begin(), programs.end()};
+}
+
+std::optional<install::DiskSpace> Win32System::SpaceOn(const std::string& disk_root) {
+  const std::wstring root = Wide(disk_root);
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+  std::uint64_t cluster = 0;
+  if (GetDiskFreeSpaceW(root.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters,
+                        &clusters))
+    cluster = std::uint64_t{sectors_per_cluster} * bytes_per_sector;
+  return install::DiskSpace{available.QuadPart, cluster};
+}
+
 std::optional<std::uint64_t> Win32System::FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -203,8 +300,6 @@ void Win32System::RemoveFile(const std::string& path,
   FILE_DISPOSITION_INFO disposition{TRUE};
   SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
-
-void Win32System::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 std::uint64_t Win32System::Milliseconds() { return GetTickCount64(); }
 

@@ -37,13 +37,20 @@ class Win32System : public install::OperatingSystem {
   bool DirectoryExists(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   void OpenHidden(const std::string& path) override;
+  std::unique_ptr<install::Process> StartHidden(const std::string& path) override;
+  std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
+  void Wait(std::uint32_t milliseconds, install::Process* process,
+            install::FolderWatch* watch) override;
+  bool CanReplace(const std::string& path) override;
+  // Asks the Restart Manager, loaded from the system folder only when needed.
+  std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
+  std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::optional<install::FileDigest> ReadDigest(const std::string& path) override;
   bool IsLink(const std::string& path) override;
   std::string DecodeGbk(std::string_view gbk) override;
   void RemoveFile(const std::string& path,
                   const std::optional<install::FileIdentity>& written) override;
-  void Sleep(std::uint32_t milliseconds) override;
   std::uint64_t Milliseconds() override;
 
  private:
