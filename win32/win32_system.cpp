@@ -182,7 +182,7 @@ namespace {
 
 // The Restart Manager's functions, from the system's own copy of its library.
 template <class Function>
-Function* Find(HMODULE library, const char* name) {
+Function* SystemFunction(HMODULE library, const char* name) {
   return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
@@ -192,10 +192,10 @@ std::vector<std::string> Win32System::ProgramsUsing(const std::vector<std::strin
   const ModuleHandle library(
       LoadLibraryExW(L"rstrtmgr.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!library) return {};
-  auto start = Find<decltype(RmStartSession)>(library.get(), "RmStartSession");
-  auto end = Find<decltype(RmEndSession)>(library.get(), "RmEndSession");
-  auto add = Find<decltype(RmRegisterResources)>(library.get(), "RmRegisterResources");
-  auto list = Find<decltype(RmGetList)>(library.get(), "RmGetList");
+  auto start = SystemFunction<decltype(RmStartSession)>(library.get(), "RmStartSession");
+  auto end = SystemFunction<decltype(RmEndSession)>(library.get(), "RmEndSession");
+  auto add = SystemFunction<decltype(RmRegisterResources)>(library.get(), "RmRegisterResources");
+  auto list = SystemFunction<decltype(RmGetList)>(library.get(), "RmGetList");
   if (!start || !end || !add || !list) return {};
 
   DWORD session = 0;
