@@ -66,11 +66,13 @@ DWORD AttributesOf(HANDLE folder, const std::string& path) {
 
 // The entry's own attributes, asked of the open entry and by name: both describe a reparse point
 // rather than what it leads to, and a system that answers only one way (Wine opens through a
-// link to a folder) is still caught.
+// link to a folder) is still caught. So is a link further up the way, by the name the system
+// reaches the folder by.
 bool IsReparsePoint(HANDLE folder, const std::string& path) {
   const DWORD by_name = PathAttributes(path);
   const bool named = by_name != INVALID_FILE_ATTRIBUTES && (by_name & FILE_ATTRIBUTE_REPARSE_POINT);
-  return named || (AttributesOf(folder, path) & FILE_ATTRIBUTE_REPARSE_POINT);
+  return named || (AttributesOf(folder, path) & FILE_ATTRIBUTE_REPARSE_POINT) ||
+         ReachedThroughLink(folder, path);
 }
 
 bool KeepsAccessControl(HANDLE folder, const std::string& path) {

@@ -93,6 +93,9 @@ TEST_F(Win32SystemTest, MappedDriveRootTakesTheInstallFolder) {
   const std::string target = root + "duzozudiv\\";
   os_.MakeDirectory(target);
   ASSERT_TRUE(os_.DirectoryExists(target));
+  // A drive mapped to a folder is no link on the way to what lies on it.
+  EXPECT_FALSE(os_.IsLink(target));
+  EXPECT_FALSE(os_.InspectFolder(target).reparse_point);
   const install::FileIdentity written = os_.WriteFile(target + "7z.exe", "MZ");
   EXPECT_TRUE(os_.FileExists(target + "7z.exe"));
   os_.RemoveFile(target + "7z.exe", written);
@@ -250,6 +253,16 @@ TEST_F(Win32SystemTest, ClockIsMonotonicAndFollowsWaits) {
   EXPECT_GE(after - before, 184u);
   EXPECT_LT(after - before, 10'000u);
   EXPECT_GE(os_.Milliseconds(), after);
+}
+
+TEST_F(Win32SystemTest, PlainFoldersAreNoLinks) {
+  MakeFolder("plain");
+  MakeFolder("plain\\below");
+  for (const std::string& path :
+       {folder_ / "plain", folder_ / "plain\\", folder_ / "plain\\below\\"}) {
+    EXPECT_FALSE(os_.IsLink(path)) << path;
+    EXPECT_FALSE(os_.InspectFolder(path).reparse_point) << path;
+  }
 }
 
 TEST_F(Win32SystemTest, DigestReadsTheWholeFileAndSizeLooksOnlyAtFiles) {
