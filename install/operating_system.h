@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "install/folder_safety.h"
+#include "install/tree_safety.h"
 
 namespace install {
 
@@ -75,6 +76,12 @@ class OperatingSystem {
   virtual void MakeDirectory(const std::string& path) = 0;
   // What the folder is, seen without following a reparse point.
   virtual FolderFacts InspectFolder(const std::string& path) = 0;
+  // Everything below the folder, walked without following links (owners not read); throws when a
+  // folder cannot be listed.
+  virtual std::vector<TreeEntry> ListTree(const std::string& folder) = 0;
+  // Who owns the entry itself (kUnknown where the volume keeps no owners); throws when it cannot
+  // be read.
+  virtual FolderOwner OwnerOf(const std::string& path) = 0;
   // True for any entry at the path, a link or a folder included.
   virtual bool EntryExists(const std::string& path) = 0;
   // Makes the folder the administrators': owner Administrators, and a protected DACL giving

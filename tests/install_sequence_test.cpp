@@ -52,7 +52,8 @@ struct Installation : doubles::TestWindow {
     Paths steps;
     for (const std::string& entry : os.log)
       if (entry.rfind("resource", 0) != 0 && entry.rfind("release", 0) != 0 &&
-          entry.rfind("probe", 0) != 0 && entry.rfind("read", 0) != 0)
+          entry.rfind("probe", 0) != 0 && entry.rfind("read", 0) != 0 &&
+          entry.rfind("walk", 0) != 0)
         steps.push_back(entry);
     return steps;
   }
@@ -585,14 +586,18 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckTest,
                                                        [&w] { w.os.held_by[kConfig] = ""; });
                                           },
                                           kEnded, Wrong(kConfig, install::FileFault::kHeld)},
+                                    // Links made while the archive program runs.
                                     Check{"FileIsALink",
-                                          [](Installation& w, std::uint64_t) {
-                                            w.os.links.insert(kConfig);
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.clock.At(start + 5'000,
+                                                       [&w] { w.os.links.insert(kConfig); });
                                           },
                                           kEnded, Wrong(kConfig, install::FileFault::kMissing)},
                                     Check{"FolderOnTheWayIsALink",
-                                          [](Installation& w, std::uint64_t) {
-                                            w.os.links.insert(X("客户端\\"));
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.clock.At(start + 5'000, [&w] {
+                                              w.os.links.insert(X("客户端\\"));
+                                            });
                                           },
                                           kEnded,
                                           install::ExtractionFailedText(

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <set>
 
 #include "install/crc32.h"
 #include "install/failure.h"
@@ -264,10 +263,15 @@ std::vector<std::string> Win32System::ProgramsUsing(const std::vector<std::strin
   }
   end(session);
   if (result != ERROR_SUCCESS) return {};
-  std::set<std::string> programs;
-  for (const RM_PROCESS_INFO& process : found)
-    if (process.strAppName[0]) programs.insert(Utf8(process.strAppName));
-  return {programs.begin(), programs.end()};
+  // One program holding several files is named once.
+  std::vector<std::string> programs;
+  for (const RM_PROCESS_INFO& process : found) {
+    if (!process.strAppName[0]) continue;
+    std::string name = Utf8(process.strAppName);
+    if (std::find(programs.begin(), programs.end(), name) == programs.end())
+      programs.push_back(std::move(name));
+  }
+  return programs;
 }
 
 std::optional<install::DiskSpace> Win32System::SpaceOn(const std::string& disk_root) {

@@ -156,6 +156,31 @@ bool MemorySystem::EntryExists(const std::string& path) {
   return files.contains(path) || links.contains(path) || directories.contains(AsFolder(path));
 }
 
+// Links are listed and not walked into; what lies below one is not below the folder.
+std::vector<install::TreeEntry> MemorySystem::ListTree(const std::string& folder) {
+  log.push_back("walk " + folder);
+  std::vector<install::TreeEntry> entries;
+  auto below = [&](const std::string& path) {
+    if (path == folder || !path.starts_with(folder)) return false;
+    for (const std::string& link : links)
+      if (path != link && path.starts_with(AsFolder(link))) return false;
+    return true;
+  };
+  for (const std::string& path : directories)
+    if (below(path)) entries.push_back({path, true, links.contains(path), std::nullopt});
+  for (const auto& [path, bytes] : files)
+    if (below(path)) entries.push_back({path, false, links.contains(path), std::nullopt});
+  for (const std::string& link : links)
+    if (below(link) && !directories.contains(link) && !files.contains(link))
+      entries.push_back({link, link.ends_with('\\'), true, std::nullopt});
+  return entries;
+}
+
+install::FolderOwner MemorySystem::OwnerOf(const std::string& path) {
+  auto found = owners.find(path);
+  return found == owners.end() ? install::FolderOwner::kAdministrators : found->second;
+}
+
 void MemorySystem::ProtectFolder(const std::string& path) {
   if (protect_fails || !directories.contains(AsFolder(path)) || InspectFolder(path).reparse_point)
     throw install::Failure("无法设置文件夹 \"" + path + "\" 的权限：拒绝访问。");

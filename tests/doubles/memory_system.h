@@ -61,6 +61,7 @@ class MemorySystem : public install::OperatingSystem {
   // Administrators on a volume with ACLs.
   std::map<std::string, install::FolderFacts> folder_facts;
   std::set<std::string> protected_folders;  // as ProtectFolder left them
+  std::map<std::string, install::FolderOwner> owners;  // of entries; unlisted: Administrators
   std::function<void()> after_protect;      // someone acting before the protection takes hold
   std::function<void(const std::string&)> after_write;  // someone acting once a file is written
   bool protect_fails = false;
@@ -86,6 +87,8 @@ class MemorySystem : public install::OperatingSystem {
   void MakeDirectory(const std::string& path) override;
   install::FolderFacts InspectFolder(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
+  std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
+  install::FolderOwner OwnerOf(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
