@@ -25,11 +25,6 @@ bool SamePath(std::string_view a, std::string_view b) {
                     [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
-bool Trusted(FolderOwner owner) {
-  return owner == FolderOwner::kAdministrators || owner == FolderOwner::kSystem ||
-         owner == FolderOwner::kTrustedInstaller || owner == FolderOwner::kInstallingUser;
-}
-
 std::string Below(const std::string& target, const std::string& path) {
   return path.starts_with(target) ? path.substr(target.size()) : path;
 }
@@ -60,7 +55,7 @@ FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>&
       return {false, "其中的 \"" + Below(target, entry.path) + "\" 是指向别处的链接（重解析点）"};
   if (!keeps_access_control) return {};
   for (const TreeEntry& entry : entries)
-    if (NeedsOwner(entry, payload) && !(entry.owner && Trusted(*entry.owner)))
+    if (NeedsOwner(entry, payload) && !(entry.owner && TrustedOwner(*entry.owner)))
       return {false, "其中的 \"" + Below(target, entry.path) +
                          "\" 不是安装包里的文件，却可能被当作程序运行，而它的所有者不是管理员、"
                          "系统或当前用户"};

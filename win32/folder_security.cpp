@@ -99,7 +99,7 @@ bool IsInstallingUser(PSID sid) {
   return EqualSid(sid, user.token.User.Sid);
 }
 
-install::FolderOwner OwnerOf(HANDLE folder, const std::string& path) {
+install::FolderOwner OwnerOfEntry(HANDLE folder, const std::string& path) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR raw = nullptr;
   const DWORD code = GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
@@ -152,8 +152,16 @@ install::FolderFacts Win32System::InspectFolder(const std::string& path) {
   facts.exists = true;
   facts.reparse_point = IsReparsePoint(folder.get(), path);
   facts.keeps_access_control = KeepsAccessControl(folder.get(), path);
-  if (facts.keeps_access_control) facts.owner = OwnerOf(folder.get(), path);
+  if (facts.keeps_access_control) facts.owner = OwnerOfEntry(folder.get(), path);
   return facts;
+}
+
+install::FolderOwner Win32System::OwnerOf(const std::string& path) {
+  FileHandle entry = OpenFolder(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!entry) ThrowSystemError("无法读取 ", path, " 的所有者", GetLastError());
+  if (!KeepsAccessControl(entry.get(), path)) return install::FolderOwner::kUnknown;
+  return OwnerOfEntry(entry.get(), path);
 }
 
 // Applies ProtectedFolderSecurity through a handle to the folder itself; the system passes the

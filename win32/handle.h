@@ -62,6 +62,14 @@ struct ChangeNotificationTraits {
 };
 using ChangeNotification = UniqueHandle<ChangeNotificationTraits>;
 
+// A directory search, as FindFirstFileW returns it.
+struct FindTraits {
+  using Value = HANDLE;
+  static Value None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Value value) { FindClose(value); }
+};
+using FindHandle = UniqueHandle<FindTraits>;
+
 // A module this program loaded itself.
 struct ModuleTraits {
   using Value = HMODULE;

@@ -21,14 +21,7 @@ bool MadeByTheInstaller(HANDLE mutex) {
                       nullptr, &descriptor) != ERROR_SUCCESS)
     return true;
   const LocalMemory held(descriptor);
-  switch (OwnerKind(owner)) {
-    case install::FolderOwner::kAdministrators:
-    case install::FolderOwner::kSystem:
-    case install::FolderOwner::kInstallingUser:
-      return true;
-    default:
-      return false;
-  }
+  return install::TrustedOwner(OwnerKind(owner));
 }
 
 }  // namespace

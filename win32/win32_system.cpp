@@ -172,6 +172,36 @@ bool Win32System::EntryExists(const std::string& path) {
   return PathAttributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::vector<install::TreeEntry> Win32System::ListTree(const std::string& folder) {
+  std::vector<install::TreeEntry> entries;
+  std::vector<std::string> pending = {folder.ends_with('\\') ? folder : folder + '\\'};
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    WIN32_FIND_DATAW found;
+    const FindHandle search(FindFirstFileW(Wide(current + "*").c_str(), &found));
+    if (!search) ThrowSystemError("无法查看文件夹 ", current, "", GetLastError());
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::string path = current + Utf8(name);
+      // Asked by name too: a system that lists a link as what it leads to (Wine) still shows it
+      // as a link there.
+      DWORD attributes = found.dwFileAttributes;
+      if (const DWORD named = PathAttributes(path); named != INVALID_FILE_ATTRIBUTES)
+        attributes |= named;
+      const bool is_folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+      const bool is_link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+      if (is_folder) path += '\\';
+      if (is_folder && !is_link) pending.push_back(path);
+      entries.push_back({std::move(path), is_folder, is_link, std::nullopt});
+    } while (FindNextFileW(search.get(), &found));
+    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES)
+      ThrowSystemError("无法查看文件夹 ", current, "", code);
+  }
+  return entries;
+}
+
 bool Win32System::DirectoryExists(const std::string& path) {
   const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

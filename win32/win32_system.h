@@ -37,6 +37,9 @@ class Win32System : public install::OperatingSystem {
                                   const std::vector<std::string>& lines) override;
   void MakeDirectory(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
+  std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
+  // Owners are read in folder_security.cpp.
+  install::FolderOwner OwnerOf(const std::string& path) override;
   // The folder's security, in folder_security.cpp.
   install::FolderFacts InspectFolder(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
