@@ -3,11 +3,17 @@
 #include <exception>
 #include <memory>
 
+#include "install/failure_texts.h"
 #include "ui/main_window.h"
 
 namespace app {
 
-int RunInstaller(ui::Toolkit& toolkit, install::OperatingSystem& os) {
+int RunInstaller(ui::Toolkit& toolkit, install::OperatingSystem& os, SingleCopy& copy) {
+  // A second start (a double click repeated behind a slow prompt) is no error.
+  if (!copy.Claim()) {
+    if (!copy.ShowOtherCopy()) toolkit.ShowMessage(install::kAlreadyRunningText);
+    return 0;
+  }
   toolkit.Initialize("MAINICON");
   std::unique_ptr<ui::TMain> Main;
   try {

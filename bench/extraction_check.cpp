@@ -3,8 +3,6 @@
 // `bytes` in all, in folders as an application's tree has them.
 // Usage: extraction_check <folder> <files> <bytes> [rounds]
 // Prints: "<check seconds> <read seconds> <files> <bytes>", medians over the rounds.
-#include "install/extraction_check.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 
 #include "bench/timing.h"
 #include "install/crc32.h"
+#include "install/extraction.h"
 #include "win32/handle.h"
 #include "win32/text.h"
 #include "win32/win32_system.h"
@@ -86,8 +85,11 @@ int wmain(int argc, wchar_t** argv) {
     os.MakeDirectory(target);
     catalogue = MakeTree(os, target, static_cast<std::size_t>(_wtoi(argv[2])), _wtoi64(argv[3]));
     for (int round = 0; round < rounds; ++round) {
-      checks.push_back(
-          bench::Seconds([&] { install::AwaitExtractedFiles(catalogue, target, pump, os); }));
+      checks.push_back(bench::Seconds([&] {
+        install::Extraction extraction(os, pump, target.substr(0, 3),
+                                       install::PlacePayload(catalogue, target, os), {});
+        extraction.AwaitFiles();
+      }));
       reads.push_back(bench::Seconds([&] { ReadAll(target, catalogue); }));
     }
   } catch (const std::exception& error) {

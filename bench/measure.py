@@ -171,27 +171,25 @@ def measure_installation(tgt, tree, cache):
         inst.close()
 
 
-def measure_waiting(tgt, tree, payload, cache, how):
-    """The share of a core the program uses while it polls: the extracted folder that never
-    comes (archive end record broken), or the setup program that never comes (renamed)."""
-    folder = BENCH / f"waiting-{how}"
-    folder.mkdir(parents=True, exist_ok=True)
-    copy = cases.damaged_copy(tree / "installer.exe", payload, folder,
-                              "archive" if how == "folder" else "probe")
-    inst = Installation(tgt, tree, copy, cache).start()
+def measure_waiting(tgt, tree, cache):
+    """The share of a core the installer's own process uses while it waits in a normal
+    installation: from the extraction script's appearance (payload and archive program written)
+    until install.bat is written at the end of the 10 s after the extracted folder appears,
+    which includes the one check of the extracted files when the extraction ends; and 20 s
+    inside the 60 s after the setup program appears. The archive program's time is not counted."""
+    inst = Installation(tgt, tree, tree / "installer.exe", cache).start()
     try:
         target = inst.run.machine.path("d:\\duzozudiv\\")
         inst.window.click(*cases.AGREE)
         inst.window.move(*cases.AWAY)
-        if how == "folder":
-            wait_until(lambda: (target / "un7zip_duzozudiv.bat").exists(), 60, "the script")
-            time.sleep(5)
-        else:
-            wait_until(lambda: (target / "install.bat").exists(), 90, "install.bat")
-            time.sleep(2)
+        wait_until((target / "un7zip_duzozudiv.bat").exists, 60, "the script", interval=0.01)
+        start_cpu, start = cpu_seconds(inst.pid), time.monotonic()
+        wait_until((target / "install.bat").exists, 400, "install.bat", interval=0.01)
+        extraction = (cpu_seconds(inst.pid) - start_cpu) / (time.monotonic() - start)
+        time.sleep(2)
         start_cpu, start = cpu_seconds(inst.pid), time.monotonic()
         time.sleep(20)
-        return (cpu_seconds(inst.pid) - start_cpu) / (time.monotonic() - start)
+        return extraction, (cpu_seconds(inst.pid) - start_cpu) / (time.monotonic() - start)
     finally:
         inst.close()
 
@@ -256,10 +254,11 @@ def main():
     peak, baseline, total, archive = measure_installation(tgt, tree, cache)
     rows.append(("peak private memory during an installation", f"{peak / 1024:.1f} MB",
                  f"payload {PAYLOAD_SIZE / 1e6:.1f} MB; at the window's start {baseline / 1024:.1f} MB; target ≤ 16 MB"))
-    for how, what in (("folder", "waiting for the extracted folder (1 ms polls)"),
-                      ("probe", "waiting for the setup program (1 s polls)")):
-        share = measure_waiting(tgt, tree, payload, cache, how)
-        rows.append((f"processor time {what}", f"{share * 100:.2f} % of a core", "target ≤ 2 %"))
+    extraction, waiting = measure_waiting(tgt, tree, cache)
+    rows.append(("processor time while the extraction runs (waits on events)",
+                 f"{extraction * 100:.2f} % of a core", "target ≤ 1 %; before: 8.6 % (1 ms polls)"))
+    rows.append(("processor time in the 60 s wait (waits on events)",
+                 f"{waiting * 100:.2f} % of a core", "target ≤ 1 %"))
     overhead = total - 70 - archive
     rows.append(("Install pressed → 系统已安装完成, less 70 s of sleeps and the archive program",
                  f"{overhead:.2f} s", f"whole installation {total:.1f} s, archive program {archive:.1f} s; target ≤ 1 s"))

@@ -1,9 +1,8 @@
 #include "install/folder_safety.h"
 
 namespace install {
-namespace {
 
-bool Trusted(FolderOwner owner) {
+bool TrustedOwner(FolderOwner owner) {
   switch (owner) {
     case FolderOwner::kAdministrators:
     case FolderOwner::kSystem:
@@ -17,6 +16,8 @@ bool Trusted(FolderOwner owner) {
   return false;
 }
 
+namespace {
+
 // Why an existing folder may not be used, for the reasons that name nothing found in it; null
 // when none holds.
 const char* FixedReason(const FolderObservation& seen) {
@@ -24,12 +25,12 @@ const char* FixedReason(const FolderObservation& seen) {
   if (seen.extracted.exists && seen.extracted.reparse_point)
     return "其中的 duzozudiv 文件夹是指向别处的链接（重解析点）";
   // Volumes without ACLs record no owner; there is nothing to protect or to check.
-  if (seen.target.keeps_access_control && !Trusted(seen.target.owner))
+  if (seen.target.keeps_access_control && !TrustedOwner(seen.target.owner))
     return "它的所有者不是管理员、系统或当前用户，其他用户可能改动其中的文件";
   // The owner of the extracted folder can change what is extracted there before it runs,
   // however the folder around it is protected.
   if (seen.extracted.exists && seen.extracted.keeps_access_control &&
-      !Trusted(seen.extracted.owner))
+      !TrustedOwner(seen.extracted.owner))
     return "其中的 duzozudiv 文件夹的所有者不是管理员、系统或当前用户，其他用户可能改动其中的文件";
   return nullptr;
 }

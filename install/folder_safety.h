@@ -18,6 +18,10 @@ enum class FolderOwner {
   kUnknown,  // the volume keeps no owners (FAT32, exFAT)
 };
 
+// The Administrators, SYSTEM, TrustedInstaller and the account running the installer: owners
+// that no other user can be.
+bool TrustedOwner(FolderOwner owner);
+
 // What the operating system reports about one folder, read without following a reparse point.
 struct FolderFacts {
   bool exists = false;

@@ -23,13 +23,28 @@ std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& tar
   FolderVerdict verdict = JudgeTargetFolder(seen);
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
   // A volume without ACLs has nothing to protect: the checks above are all there is.
-  if (!seen.target.keeps_access_control) return {};
+  keeps_access_control_ = seen.target.keeps_access_control;
+  if (!keeps_access_control_) return {};
 
   // Given back whatever happens from here on, a protection that failed half-way included.
   protected_ = target;
   os.ProtectFolder(target);
   // Until the folder was protected its owner could still change it: look again.
   verdict = JudgeTargetFolder(ObserveTargetFolder(os, target, extracted));
+  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
+  return {};
+}
+
+std::string FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
+                                      const PayloadPlacement& payload) {
+  std::vector<TreeEntry> entries = os.ListTree(target);
+  std::vector<std::string> payload_paths;
+  payload_paths.reserve(payload.files.size());
+  for (const PlacedFile& file : payload.files) payload_paths.push_back(file.path);
+  if (keeps_access_control_)
+    for (TreeEntry& entry : entries)
+      if (NeedsOwner(entry, payload_paths)) entry.owner = os.OwnerOf(entry.path);
+  const FolderVerdict verdict = JudgeTree(target, entries, payload_paths, keeps_access_control_);
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
   return {};
 }

@@ -14,16 +14,15 @@
 
 namespace install {
 
-// Waits longer than these mean the extraction has failed.
-inline constexpr std::uint64_t kExtractedFolderTimeoutMs = 360'000;
-inline constexpr int kSetupProbePolls = 360;
-// Long sleeps are cut into slices this long, with pending events handled between them.
-inline constexpr std::uint32_t kResponsiveSliceMs = 50;
+// The fixed waits: after the extracted folder appears, and after the setup program appears.
+inline constexpr std::uint64_t kAfterFolderMs = 10'000;
+inline constexpr std::uint64_t kAfterSetupProgramMs = 60'000;
 
-// Writes the payload and the archive program into the target folder, runs the extraction,
-// waits for it, checks every extracted file against the payload's catalogue, starts the installed
-// application and deletes the temporary files. Whatever happens, the temporary files are deleted,
-// Close is enabled and the cursor restored before any error is shown.
+// Refuses a disk that cannot take the installation now (files in use, too little room) before
+// writing anything; writes the payload and the archive program into the target folder, runs the
+// extraction, waits for it, checks every extracted file against the payload's catalogue, starts
+// the installed application and deletes the temporary files. Whatever happens, the temporary files
+// are deleted, Close is enabled and the cursor restored before any error is shown.
 void InstallSystem(InstallWindow& window, OperatingSystem& os);
 
 }  // namespace install

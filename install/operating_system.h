@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "install/folder_safety.h"
+#include "install/tree_safety.h"
 
 namespace install {
 
@@ -34,6 +35,27 @@ struct FileDigest {
   std::uint32_t crc32 = 0;
 };
 
+// A program the installer started and keeps hold of until destroyed.
+class Process {
+ public:
+  virtual ~Process() = default;
+  // The exit status once the program has ended; nothing while it runs.
+  virtual std::optional<std::uint32_t> ExitStatus() = 0;
+};
+
+// Notice of changes below a folder (names added, removed or renamed, sizes changed), held
+// until destroyed.
+class FolderWatch {
+ public:
+  virtual ~FolderWatch() = default;
+};
+
+// The room on a disk.
+struct DiskSpace {
+  std::uint64_t free = 0;     // bytes this user may still write
+  std::uint64_t cluster = 0;  // the unit in which files take room
+};
+
 class OperatingSystem {
  public:
   virtual ~OperatingSystem() = default;
@@ -54,6 +76,12 @@ class OperatingSystem {
   virtual void MakeDirectory(const std::string& path) = 0;
   // What the folder is, seen without following a reparse point.
   virtual FolderFacts InspectFolder(const std::string& path) = 0;
+  // Everything below the folder, walked without following links (owners not read); throws when a
+  // folder cannot be listed.
+  virtual std::vector<TreeEntry> ListTree(const std::string& folder) = 0;
+  // Who owns the entry itself (kUnknown where the volume keeps no owners); throws when it cannot
+  // be read.
+  virtual FolderOwner OwnerOf(const std::string& path) = 0;
   // True for any entry at the path, a link or a folder included.
   virtual bool EntryExists(const std::string& path) = 0;
   // Makes the folder the administrators': owner Administrators, and a protected DACL giving
@@ -70,6 +98,24 @@ class OperatingSystem {
   // Opens the file with the shell's default action in a hidden window, without parameters or
   // working folder, and returns at once; the outcome is not reported.
   virtual void OpenHidden(const std::string& path) = 0;
+  // Opens the file as OpenHidden does, but keeps the process started; nothing when the system
+  // does not hand one over. Throws when the system says it could not start anything.
+  virtual std::unique_ptr<Process> StartHidden(const std::string& path) = 0;
+  // Watches the folder and everything below it; nothing when the system cannot.
+  virtual std::unique_ptr<FolderWatch> WatchFolder(const std::string& path) = 0;
+  // Returns after `milliseconds`, or earlier when the window has input or messages waiting,
+  // when the process (if any) ends, or when something changes under the watched folder (if
+  // any). A process that has already ended does not end a wait.
+  virtual void Wait(std::uint32_t milliseconds, Process* process, FolderWatch* watch) = 0;
+  // Whether the existing file could be replaced now: opened for writing and deletion while
+  // sharing nothing, and closed at once. False when another program holds it open (a running
+  // program, say) or the system refuses; true for a missing file.
+  virtual bool CanReplace(const std::string& path) = 0;
+  // The programs that hold any of the files open, by the names the system gives them; empty
+  // when it cannot say.
+  virtual std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) = 0;
+  // The room on the disk of the root ("d:\"); nothing when the system cannot say.
+  virtual std::optional<DiskSpace> SpaceOn(const std::string& disk_root) = 0;
   // The file's size; nothing for a missing entry, a directory or a link (junction, symbolic
   // link), which the extraction never creates.
   virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
@@ -85,8 +131,6 @@ class OperatingSystem {
   // still names the file written with it; anything else is left alone, and a failure is
   // ignored.
   virtual void RemoveFile(const std::string& path, const std::optional<FileIdentity>& written) = 0;
-  // Blocks the calling thread.
-  virtual void Sleep(std::uint32_t milliseconds) = 0;
   // A monotonic clock in milliseconds, for bounding waits.
   virtual std::uint64_t Milliseconds() = 0;
 };

@@ -2,16 +2,73 @@
 
 #include <gtest/gtest.h>
 
+#include "install/failure_texts.h"
 #include "tests/test_window.h"
 
 namespace {
 
+// The machine's one claim, shared by every copy started on it.
+struct Machine {
+  bool claimed = false;
+  bool window_shown = false;  // the claiming copy has its window up
+  int brought_forward = 0;
+};
+
+class FakeSingleCopy : public app::SingleCopy {
+ public:
+  explicit FakeSingleCopy(Machine& machine) : machine_(machine) {}
+  ~FakeSingleCopy() {
+    if (claimed_) machine_.claimed = false;
+  }
+  bool Claim() override {
+    if (machine_.claimed) return false;
+    return machine_.claimed = claimed_ = true;
+  }
+  bool ShowOtherCopy() override {
+    if (!machine_.window_shown) return false;
+    ++machine_.brought_forward;
+    return true;
+  }
+
+ private:
+  Machine& machine_;
+  bool claimed_ = false;
+};
+
 struct Program {
+  explicit Program(Machine& machine) : copy(machine) {}
+  Program() : Program(own) {}
+  Machine own;
   doubles::VirtualClock clock;
   doubles::RecordingToolkit toolkit{&clock};
   doubles::MemorySystem os{clock};
-  int Start() { return app::RunInstaller(toolkit, os); }
+  FakeSingleCopy copy;
+  int Start() { return app::RunInstaller(toolkit, os, copy); }
 };
+
+// A second copy started while the first runs ends at once with exit code 0, having created no
+// window and written nothing; the first one goes on.
+TEST(Application, SecondCopyGivesWayToTheFirst) {
+  for (const bool window_up : {true, false}) {
+    Machine machine;
+    machine.window_shown = window_up;
+    Program first(machine);
+    first.toolkit.user.push_back([&] {
+      Program second(machine);
+      second.os.AddDrive("d:");
+      EXPECT_EQ(second.Start(), 0);
+      EXPECT_EQ(second.toolkit.windows_created, 0);
+      EXPECT_TRUE(second.os.log.empty());
+      EXPECT_EQ(machine.brought_forward, window_up ? 1 : 0);
+      EXPECT_EQ(second.toolkit.messages,
+                window_up ? std::vector<std::string>{}
+                          : std::vector<std::string>{install::kAlreadyRunningText});
+      first.toolkit.PressCloseBox();
+    });
+    EXPECT_EQ(first.Start(), 0);
+    EXPECT_EQ(first.toolkit.windows_created, 1);
+  }
+}
 
 TEST(Application, CloseAfterAgreementEndsWithExitCodeZero) {
   Program run;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "install/extraction_check.h"
+#include "install/extraction.h"
+#include "install/failure_texts.h"
 #include "tests/doubles/code_page_936.h"
 #include "tests/doubles/test_archive.h"
 #include "tests/test_window.h"
@@ -51,7 +52,8 @@ struct Installation : doubles::TestWindow {
     Paths steps;
     for (const std::string& entry : os.log)
       if (entry.rfind("resource", 0) != 0 && entry.rfind("release", 0) != 0 &&
-          entry.rfind("probe", 0) != 0 && entry.rfind("read", 0) != 0)
+          entry.rfind("probe", 0) != 0 && entry.rfind("read", 0) != 0 &&
+          entry.rfind("walk", 0) != 0)
         steps.push_back(entry);
     return steps;
   }
@@ -123,9 +125,9 @@ TEST(InstallSequence, WrittenFilesHoldTheResourcesAndEachIsReleasedAtOnce) {
             "d:\r\ncd d:\\duzozudiv\\\r\n7z x -tzip -y -p862  duzozudiv.7z -od:\\duzozudiv\\\r\n");
   const Paths& log = w.os.log;
   for (const char* name : {"DUZOZUDIV", "7Z", "7ZEXE", "DINSTALL"}) {
-    auto release = std::find(log.begin(), log.end(), std::string("release ") + name);
-    ASSERT_NE(release, log.end()) << name;
-    EXPECT_EQ((release - 1)->rfind("write ", 0), 0u) << name << " held after its file";
+    auto release = std::find(log.rbegin(), log.rend(), std::string("release ") + name);
+    ASSERT_NE(release, log.rend()) << name;
+    EXPECT_EQ((release + 1)->rfind("write ", 0), 0u) << name << " held after its file";
   }
   // Deletions that fail are ignored: the files stay and the installation still succeeds.
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
@@ -134,6 +136,7 @@ TEST(InstallSequence, WrittenFilesHoldTheResourcesAndEachIsReleasedAtOnce) {
 
 TEST(InstallSequence, StatesWhileInstallingAndTheCloseBoxRefused) {
   Installation w;
+  w.os.input_every_ms = 50;  // the user keeps moving the pointer
   int refused = 0, snapshots = 0;
   w.toolkit.during_pump = [&] {
     if (snapshots++ == 0) {
@@ -181,6 +184,7 @@ TEST(InstallSequence, PreviousInstallationIsWrittenOverAndTheWindowKeepsAnswerin
   for (const auto& [path, bytes] : doubles::kExtractedFiles) w.os.files[X(path)] = bytes;
   w.os.files[X("zerarivur.exe")] = doubles::kProbeContent;
   w.os.extraction = {};
+  w.os.input_every_ms = 40;
 
   const std::uint64_t start = w.clock.now();
   w.Install();
@@ -190,19 +194,28 @@ TEST(InstallSequence, PreviousInstallationIsWrittenOverAndTheWindowKeepsAnswerin
   EXPECT_FALSE(w.os.files.contains(T("7z.dll")));
   EXPECT_EQ(w.clock.now() - start, 70'000u);  // the two fixed sleeps keep their full length
 
-  // Events are handled at least every 50 ms throughout.
+  // Every wait ends when input comes, and the input is handled then.
   std::uint64_t longest = 0;
   for (std::size_t i = 1; i < w.toolkit.pumps.size(); ++i)
     longest = std::max(longest, w.toolkit.pumps[i] - w.toolkit.pumps[i - 1]);
-  EXPECT_LE(longest, install::kResponsiveSliceMs);
+  EXPECT_LE(longest, w.os.input_every_ms);
 }
 
-TEST(InstallSequence, ProbeWaitEndsWithinASecondOfTheFile) {
+// Waits end on what can end them, or once a second: a whole installation wakes a few dozen
+// times, where sleeping a millisecond at a time woke ninety thousand times.
+TEST(InstallSequence, WaitingWakesOnlyWhenSomethingHappens) {
+  Installation w;
+  w.Install();
+  EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+  EXPECT_LT(w.os.waits, 50);
+}
+
+TEST(InstallSequence, ProbeWaitEndsWhenTheFileAppears) {
   Installation w;
   w.os.extraction = {1'000, 100'500};
   w.Install();
-  // 1 s to the folder, 10 s, polls until 100.5 s rounded up to a whole second, then 60 s.
-  EXPECT_EQ(w.clock.now(), 101'000u + 60'000u);
+  // 1 s to the folder, 10 s, the setup program at 100.5 s, then 60 s.
+  EXPECT_EQ(w.clock.now(), 100'500u + 60'000u);
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
 }
 
@@ -228,6 +241,13 @@ Paths Then(Paths steps, const Paths& more) {
   return steps;
 }
 
+const Paths kProtectedOnly = {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\",
+                              "restore d:\\duzozudiv\\"};
+
+const std::string kRemoved =
+    "解压安装文件失败：解压程序 7z.exe 被删除了，可能是杀毒软件所为。请在杀毒软件中允许本安装程序"
+    "运行，再重新运行安装程序。";
+
 const Paths kCleanup = {"delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"),
                         "delete " + T("7z.exe"), "delete " + T("un7zip_duzozudiv.bat"),
                         "restore d:\\duzozudiv\\"};
@@ -251,89 +271,99 @@ TEST_P(FailureTest, StopsCleansUpAndReports) {
   w.ExpectStopped();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FailureTest,
-                         ::testing::
-                             Values(Failure{"FolderNotCreatable",
-                                            [](Installation& w) {
-                                              w.toolkit.Choose("edtDisk", "g:\\");
-                                            },
-                                            "创建目录失败",
-                                            {"mkdir g:\\duzozudiv\\"}},
-                                    Failure{"InvalidDiskText",
-                                            [](Installation& w) {
-                                              w.toolkit.Choose("edtDisk", "d:\\&start x");
-                                            },
-                                            "安装盘无效",
-                                            {}},
-                                    Failure{
-                                        "BlankDiskText",
-                                        [](Installation& w) { w.toolkit.Choose("edtDisk", "  "); },
-                                        "安装盘无效",
-                                        {}},
-                                    Failure{
-                                        "PayloadMissing",
-                                        [](Installation& w) { w.os.resources.erase("DUZOZUDIV"); },
-                                        "找不到资源 \"DUZOZUDIV\"",
-                                        {}},
-                                    Failure{
-                                        "ArchiveLibraryMissing",
-                                        [](Installation& w) { w.os.resources.erase("7Z"); },
-                                        "找不到资源 \"7Z\"",
-                                        {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\",
-                                         "write " + T("duzozudiv.7z"),
-                                         "delete " + T("duzozudiv.7z"), "restore d:\\duzozudiv\\"}},
-                                    Failure{
-                                        "InstallLineMissing",
-                                        [](Installation& w) { w.os.resources.erase("DINSTALL"); },
-                                        "找不到资源 \"DINSTALL\"",
-                                        Then(Then(kWrittenUntilExtraction,
-                                                  {"save " + X("un7zip_qelsystemii.bat"),
-                                                   "open " + X("un7zip_qelsystemii.bat")}),
-                                             kCleanup)},
-                                    Failure{"DiskFullWhileWritingThePayload",
-                                            [](Installation& w) { w.os.capacity["d:"] = 100; },
-                                            "无法写入文件 "
-                                            "\"d:\\duzozudiv\\duzozudiv.7z\"：磁盘空间不足。",
-                                            {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\",
-                                             "restore d:\\duzozudiv\\"}},
-                                    Failure{
-                                        "FileNotCreatable",
-                                        [](Installation& w) {
-                                          w.os.directories.insert(kTarget);
-                                          w.os.read_only_drives.insert("d:");
-                                        },
-                                        "无法创建文件 \"d:\\duzozudiv\\duzozudiv.7z\"：拒绝访问。",
-                                        {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\",
-                                         "restore d:\\duzozudiv\\"}},
-                                    Failure{"FolderCannotBeProtected",
-                                            [](Installation& w) { w.os.protect_fails = true; },
-                                            "无法设置文件夹 \"d:\\duzozudiv\\\" 的权限：拒绝访问。",
-                                            {"mkdir d:\\duzozudiv\\", "restore d:\\duzozudiv\\"}},
-                                    Failure{"ExtractionNeverCreatesTheFolder",
-                                            [](Installation& w) { w.os.extraction = {}; },
-                                            "解压安装文件失败",
-                                            Then(kWrittenUntilExtraction, kCleanup)},
-                                    Failure{"SetupProgramNeverAppears",
-                                            [](Installation& w) {
-                                              w.os.extraction.probe_after_ms.reset();
-                                            },
-                                            "解压安装文件失败",
-                                            Then(Then(kWrittenUntilExtraction,
-                                                      {"save " + X("un7zip_qelsystemii.bat"),
-                                                       "open " + X("un7zip_qelsystemii.bat"),
-                                                       "write " + T("install.bat")}),
-                                                 kCleanup)},
-                                    Failure{"ExtractedFolderGoneAfterTenSeconds",
-                                            [](Installation& w) {
-                                              w.os.extraction.probe_after_ms.reset();
-                                              w.clock.At(w.clock.now() + 5'000, [&w] {
-                                                w.os.directories.erase(kExtracted);
-                                              });
-                                            },
-                                            "", Then(kWrittenUntilExtraction, kCleanup)}),
-                         [](const ::testing::TestParamInfo<Failure>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailureTest,
+    ::testing::Values(
+        Failure{"FolderNotCreatable",
+                [](Installation& w) { w.toolkit.Choose("edtDisk", "g:\\"); },
+                "创建目录失败",
+                {"mkdir g:\\duzozudiv\\"}},
+        Failure{"InvalidDiskText",
+                [](Installation& w) { w.toolkit.Choose("edtDisk", "d:\\&start x"); },
+                "安装盘无效",
+                {}},
+        Failure{"BlankDiskText",
+                [](Installation& w) { w.toolkit.Choose("edtDisk", "  "); },
+                "安装盘无效",
+                {}},
+        Failure{"PayloadMissing",
+                [](Installation& w) { w.os.resources.erase("DUZOZUDIV"); },
+                "找不到资源 \"DUZOZUDIV\"",
+                {}},
+        // Every resource is found before anything is written.
+        Failure{"ArchiveLibraryMissing", [](Installation& w) { w.os.resources.erase("7Z"); },
+                "找不到资源 \"7Z\"", kProtectedOnly},
+        Failure{"InstallLineMissing", [](Installation& w) { w.os.resources.erase("DINSTALL"); },
+                "找不到资源 \"DINSTALL\"", kProtectedOnly},
+        Failure{"TooLittleRoom", [](Installation& w) { w.os.capacity["d:"] = 100; },
+                "磁盘 D: 的空间不够：安装需要 1 MB，现在只有 0 MB "
+                "可用。请清理磁盘或选择其他磁盘，再重新运行安装程序"
+                "。安装程序没有写入任何文件。",
+                kProtectedOnly},
+        // A disk whose room the system cannot tell fills while the
+        // payload is written.
+        Failure{"DiskFullWhileWritingThePayload",
+                [](Installation& w) {
+                  w.os.capacity["d:"] = 100;
+                  w.os.space_unknown = true;
+                },
+                "无法写入文件 "
+                "\"d:\\duzozudiv\\duzozudiv.7z\"：磁盘空间不足。",
+                kProtectedOnly},
+        Failure{"FileNotCreatable",
+                [](Installation& w) {
+                  w.os.directories.insert(kTarget);
+                  w.os.read_only_drives.insert("d:");
+                },
+                "无法创建文件 \"d:\\duzozudiv\\duzozudiv.7z\"：拒绝访问。", kProtectedOnly},
+        Failure{"FolderCannotBeProtected",
+                [](Installation& w) { w.os.protect_fails = true; },
+                "无法设置文件夹 \"d:\\duzozudiv\\\" 的权限：拒绝访问。",
+                {"mkdir d:\\duzozudiv\\", "restore d:\\duzozudiv\\"}},
+        Failure{"ArchiveCannotBeOpened",
+                [](Installation& w) {
+                  w.os.extraction = {};
+                  w.os.extraction.status = 2;
+                },
+                "解压安装文件失败：解压时发生严重错误，安装包可能已损坏。"
+                "请重新下载安装程序后再试。",
+                Then(kWrittenUntilExtraction, kCleanup)},
+        // A security program took the archive program away.
+        Failure{
+            "ArchiveProgramRemovedBeforeItRuns",
+            [](Installation& w) {
+              w.os.after_write = [&w](const std::string& path) {
+                if (path == T("un7zip_duzozudiv.bat")) w.os.files.erase(T("7z.exe"));
+              };
+            },
+            kRemoved,
+            {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "write " + T("duzozudiv.7z"),
+             "write " + T("7z.dll"), "write " + T("7z.exe"), "save " + T("un7zip_duzozudiv.bat"),
+             "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"),
+             "delete " + T("un7zip_duzozudiv.bat"), "restore d:\\duzozudiv\\"}},
+        Failure{"ArchiveProgramNotFoundWhenRun",
+                [](Installation& w) {
+                  w.os.extraction = {};
+                  w.os.extraction.status = 9009;
+                },
+                kRemoved, Then(kWrittenUntilExtraction, kCleanup)},
+        // The extraction ends without the setup program: it is
+        // missed at once.
+        Failure{"SetupProgramNeverAppears",
+                [](Installation& w) { w.os.extraction.probe_after_ms.reset(); },
+                "解压安装文件失败：文件 "
+                "\"d:\\duzozudiv\\duzozudiv\\zerarivur.exe\" "
+                "没有解压出来。请重新运行安装程序；如果仍然失败，请重"
+                "新下载安装程序。",
+                Then(kWrittenUntilExtraction, kCleanup)},
+        Failure{"ExtractedFolderGoneAfterTenSeconds",
+                [](Installation& w) {
+                  w.os.extraction.probe_after_ms.reset();
+                  w.os.extraction.hangs = true;
+                  w.clock.At(w.clock.now() + 5'000, [&w] { w.os.directories.erase(kExtracted); });
+                },
+                "", Then(kWrittenUntilExtraction, kCleanup)}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
 struct Refusal {
   const char* name;
@@ -448,34 +478,48 @@ TEST(InstallSequence, FolderSecurityNotGivenBackIsReported) {
   EXPECT_TRUE(w["btnClose"].enabled);
 }
 
+// Where the extraction's end cannot be seen (the process not handed over, or hanging), the
+// waits' bounds end it: the folder wait after 360 s, the setup-program wait 360 s after the
+// 10 s pause.
 TEST(InstallSequence, BoundedWaitsGiveUpOnTime) {
   struct Case {
     doubles::Extraction extraction;
     std::uint64_t ends_at;
   };
-  // The folder wait gives up after 360 s; the probe wait after 360 polls of 1 s, then nothing
-  // else is waited for.
-  for (const Case& c : {Case{{}, 360'000}, Case{{2'000, std::nullopt}, 2'000 + 10'000 + 360'000}}) {
+  doubles::Extraction hangs, not_held, probe_hangs{2'000, std::nullopt},
+      probe_not_held = probe_hangs;
+  hangs.hangs = probe_hangs.hangs = true;
+  not_held.held = probe_not_held.held = false;
+  for (const Case& c :
+       {Case{hangs, 360'000}, Case{not_held, 360'000}, Case{probe_hangs, 2'000 + 10'000 + 360'000},
+        Case{probe_not_held, 2'000 + 10'000 + 360'000}}) {
     Installation w;
     w.os.extraction = c.extraction;
     const std::uint64_t start = w.clock.now();
     w.Install();
-    EXPECT_NEAR(static_cast<double>(w.clock.now() - start), static_cast<double>(c.ends_at), 2.0);
-    EXPECT_EQ(w.toolkit.messages, Paths{install::kExtractionFailedText});
+    EXPECT_EQ(w.clock.now() - start, c.ends_at);
+    EXPECT_EQ(w.toolkit.messages,
+              Paths{install::ExtractionFailedText(install::kExtractionTooLongCause)});
+    w.ExpectStopped();
   }
 }
 
-// The extracted files are checked against the payload once the 60 s wait has passed: with the
-// folder at 1.5 s, the setup program found at the poll of 30.5 s, that is 90.5 s in.
-constexpr std::uint64_t kChecked = 90'500;
+// The extracted files are checked against the payload as soon as the extraction ends (with the
+// setup program at 30 s) and again once the 60 s wait has passed, 90 s in.
+constexpr std::uint64_t kEnded = 30'000;
+constexpr std::uint64_t kChecked = 90'000;
 const std::string kConfig = X("客户端\\配置.ini");
+
+std::string Wrong(const std::string& path, install::FileFault fault) {
+  return install::ExtractionFailedText(install::WrongFileCause(path, fault));
+}
 
 struct Check {
   const char* name;
   // Arranges the extraction; `start` is the moment Install is pressed.
   std::function<void(Installation&, std::uint64_t start)> arrange;
-  bool installed;
-  std::uint64_t ends_after;  // the check's end, after its first pass
+  std::uint64_t ends_at;  // after `start`
+  std::string message;    // "": installed
 };
 
 void PrintTo(const Check& value, std::ostream* out) { *out << value.name; }
@@ -489,19 +533,16 @@ TEST_P(CheckTest, StartsTheApplicationOnlyWhenEveryFileIsRight) {
   check.arrange(w, start);
   w.Install();
 
-  EXPECT_EQ(w.clock.now() - start, kChecked + check.ends_after);
+  EXPECT_EQ(w.clock.now() - start, check.ends_at);
   const Paths opened = w.os.Logged("open");
-  EXPECT_EQ(std::count(opened.begin(), opened.end(), T("install.bat")), check.installed ? 1 : 0);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), T("install.bat")),
+            check.message.empty() ? 1 : 0);
   for (const std::string& path : kTemporaryFiles) EXPECT_FALSE(w.os.files.contains(path));
-  if (check.installed) {
+  if (check.message.empty()) {
     EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
     EXPECT_TRUE(w.toolkit.messages.empty());
-    // Each file is read once, when it has its full size.
-    Paths reads = w.os.Logged("read");
-    std::sort(reads.begin(), reads.end());
-    EXPECT_EQ(reads, (Paths{X("zerarivur.exe"), kConfig, X("澄岚汽车用品销售工作系统.exe")}));
   } else {
-    EXPECT_EQ(w.toolkit.messages, Paths{install::kExtractionFailedText});
+    EXPECT_EQ(w.toolkit.messages, Paths{check.message});
     w.ExpectStopped();
   }
 }
@@ -513,64 +554,187 @@ void ConfigAt(Installation& w, std::uint64_t moment, std::string bytes) {
 
 const std::string& Config() { return doubles::kExtractedFiles.at("客户端\\配置.ini"); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CheckTest,
-    ::testing::Values(
-        Check{"AllRight", [](Installation&, std::uint64_t) {}, true, 0},
-        Check{"FileMissing",
-              [](Installation& w, std::uint64_t start) {
-                w.clock.At(start + 5'000, [&w] { w.os.files.erase(kConfig); });
-              },
-              false, install::kCheckStallMs},
-        Check{"WrongSize",
-              [](Installation& w, std::uint64_t start) {
-                ConfigAt(w, start + 5'000, Config() + "x");
-              },
-              false, install::kCheckStallMs},
-        Check{"WrongCrc",
-              [](Installation& w, std::uint64_t start) {
-                std::string changed = Config();
-                changed[3] ^= 1;
-                ConfigAt(w, start + 5'000, changed);
-              },
-              false, install::kCheckStallMs},
-        Check{"FileIsALink", [](Installation& w, std::uint64_t) { w.os.links.insert(kConfig); },
-              false, install::kCheckStallMs},
-        Check{"FolderOnTheWayIsALink",
-              [](Installation& w, std::uint64_t) { w.os.links.insert(X("客户端\\")); }, false, 0},
-        Check{"CompletesThreeSecondsLate",
-              [](Installation& w, std::uint64_t start) {
-                ConfigAt(w, start + 5'000, Config().substr(0, 4));
-                ConfigAt(w, start + kChecked + 3'000, Config());
-              },
-              true, 3'000},
-        // A byte a second: progress, so the check waits past the stall time.
-        Check{"GrowsSlowlyPastTheStallTime",
-              [](Installation& w, std::uint64_t start) {
-                ConfigAt(w, start + 5'000, "");
-                for (std::size_t size = 1; size <= Config().size(); ++size)
-                  ConfigAt(w, start + kChecked + size * 1'000, Config().substr(0, size));
-              },
-              true, doubles::kExtractedFiles.at("客户端\\配置.ini").size() * 1'000},
-        Check{"KeepsGrowingUntilTheLimit",
-              [](Installation& w, std::uint64_t start) {
-                ConfigAt(w, start + 5'000, "");
-                for (std::uint64_t second = 1; second <= 400; ++second)
-                  ConfigAt(w, start + kChecked + second * 1'000, std::string(second, 'x'));
-              },
-              false, install::kCheckLimitMs}),
-    [](const ::testing::TestParamInfo<Check>& info) { return info.param.name; });
+// The extraction runs on, unseen: only the check's own timing can end it.
+void Hangs(Installation& w) { w.os.extraction.hangs = true; }
 
-TEST(InstallSequence, PayloadThatCannotBeListedFailsWhereTheExtractionIsChecked) {
+INSTANTIATE_TEST_SUITE_P(Table, CheckTest,
+                         ::testing::
+                             Values(Check{"AllRight", [](Installation&, std::uint64_t) {}, kChecked,
+                                          ""},
+                                    // Found when the extraction ends, at once.
+                                    Check{"FileMissing",
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.clock.At(start + 5'000,
+                                                       [&w] { w.os.files.erase(kConfig); });
+                                          },
+                                          kEnded, Wrong(kConfig, install::FileFault::kMissing)},
+                                    Check{"WrongSize",
+                                          [](Installation& w, std::uint64_t start) {
+                                            ConfigAt(w, start + 5'000, Config() + "x");
+                                          },
+                                          kEnded, Wrong(kConfig, install::FileFault::kIncomplete)},
+                                    Check{"WrongCrc",
+                                          [](Installation& w, std::uint64_t start) {
+                                            std::string changed = Config();
+                                            changed[3] ^= 1;
+                                            ConfigAt(w, start + 5'000, changed);
+                                          },
+                                          kEnded, Wrong(kConfig, install::FileFault::kDamaged)},
+                                    Check{"HeldByAnotherProgram",
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.clock.At(start + 5'000,
+                                                       [&w] { w.os.held_by[kConfig] = ""; });
+                                          },
+                                          kEnded, Wrong(kConfig, install::FileFault::kHeld)},
+                                    // Links made while the archive program runs.
+                                    Check{"FileIsALink",
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.clock.At(start + 5'000,
+                                                       [&w] { w.os.links.insert(kConfig); });
+                                          },
+                                          kEnded, Wrong(kConfig, install::FileFault::kMissing)},
+                                    Check{"FolderOnTheWayIsALink",
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.clock.At(start + 5'000, [&w] {
+                                              w.os.links.insert(X("客户端\\"));
+                                            });
+                                          },
+                                          kEnded,
+                                          install::ExtractionFailedText(
+                                              install::LinkedFolderCause(X("客户端\\")))},
+                                    // The extraction ends during the check: the pass right after
+                                    // its end decides.
+                                    Check{"CompletesAsTheExtractionEnds",
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.os.extraction.ends_after_ms = kChecked + 2'500;
+                                            ConfigAt(w, start + 5'000, Config().substr(0, 4));
+                                            ConfigAt(w, start + kChecked + 2'500, Config());
+                                          },
+                                          kChecked + 2'500, ""},
+                                    Check{"IncompleteWhenTheExtractionEnds",
+                                          [](Installation& w, std::uint64_t start) {
+                                            w.os.extraction.ends_after_ms = kChecked + 2'500;
+                                            ConfigAt(w, start + 5'000, Config().substr(0, 4));
+                                          },
+                                          kChecked + 2'500,
+                                          Wrong(kConfig, install::FileFault::kIncomplete)},
+                                    // With the extraction's end unseen, the check waits while the
+                                    // files progress.
+                                    Check{"FileMissingUnseen",
+                                          [](Installation& w, std::uint64_t start) {
+                                            Hangs(w);
+                                            w.clock.At(start + 5'000,
+                                                       [&w] { w.os.files.erase(kConfig); });
+                                          },
+                                          kChecked + install::kCheckStallMs,
+                                          Wrong(kConfig, install::FileFault::kMissing)},
+                                    Check{"CompletesThreeSecondsLate",
+                                          [](Installation& w, std::uint64_t start) {
+                                            Hangs(w);
+                                            ConfigAt(w, start + 5'000, Config().substr(0, 4));
+                                            ConfigAt(w, start + kChecked + 3'000, Config());
+                                          },
+                                          kChecked + 3'000, ""},
+                                    // A byte a second: progress, so the check waits past the stall
+                                    // time.
+                                    Check{
+                                        "GrowsSlowlyPastTheStallTime",
+                                        [](Installation& w, std::uint64_t start) {
+                                          Hangs(w);
+                                          ConfigAt(w, start + 5'000, "");
+                                          for (std::size_t size = 1; size <= Config().size();
+                                               ++size)
+                                            ConfigAt(w, start + kChecked + size * 1'000,
+                                                     Config().substr(0, size));
+                                        },
+                                        kChecked +
+                                            doubles::kExtractedFiles.at("客户端\\配置.ini").size() *
+                                                1'000,
+                                        ""},
+                                    Check{"KeepsGrowingUntilTheLimit",
+                                          [](Installation& w, std::uint64_t start) {
+                                            Hangs(w);
+                                            ConfigAt(w, start + 5'000, "");
+                                            for (std::uint64_t second = 1; second <= 400; ++second)
+                                              ConfigAt(w, start + kChecked + second * 1'000,
+                                                       std::string(second, 'x'));
+                                          },
+                                          kChecked + install::kCheckLimitMs,
+                                          Wrong(kConfig, install::FileFault::kIncomplete)}),
+                         [](const ::testing::TestParamInfo<Check>& info) {
+                           return info.param.name;
+                         });
+
+// Each file is read once, when it has its full size, and again when the 60 s have passed.
+TEST(InstallSequence, EachFileIsReadWhenComplete) {
+  Installation w;
+  w.os.extraction.hangs = true;
+  w.Install();
+  Paths reads;
+  for (const std::string& path : w.os.Logged("read"))
+    if (path.starts_with(kExtracted)) reads.push_back(path);
+  std::sort(reads.begin(), reads.end());
+  EXPECT_EQ(reads, (Paths{X("zerarivur.exe"), kConfig, X("澄岚汽车用品销售工作系统.exe")}));
+}
+
+TEST(InstallSequence, PayloadThatCannotBeListedFailsBeforeAnythingIsWritten) {
   Installation w;
   std::string& payload = w.os.resources.at("DUZOZUDIV");
   payload.erase(payload.size() - 22, 4);  // the end record's signature
   w.Install();
-  EXPECT_EQ(w.clock.now(), kChecked);
+  EXPECT_EQ(w.clock.now(), 0u);
   ASSERT_EQ(w.toolkit.messages.size(), 1u);
   EXPECT_TRUE(w.toolkit.messages[0].starts_with("解压安装文件失败：安装包已损坏："))
       << w.toolkit.messages[0];
-  EXPECT_FALSE(w.os.files.contains(T("duzozudiv.7z")));
+  EXPECT_TRUE(w.Steps().empty());
+  w.ExpectStopped();
+}
+
+// An earlier installation whose application still runs: the archive program would skip the
+// program and leave old and new files mixed, so nothing is written at all.
+TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
+  Installation w;
+  for (const char* folder : {kTarget, kExtracted}) w.os.directories.insert(folder);
+  w.os.directories.insert(X("客户端\\"));
+  for (const auto& [path, bytes] : doubles::kExtractedFiles) w.os.files[X(path)] = "old " + bytes;
+  w.os.files[X("zerarivur.exe")] = "old probe";
+  w.os.held_by[X("澄岚汽车用品销售工作系统.exe")] = "澄岚汽车用品销售工作系统";
+  const auto before = w.os.files;
+  w.Install();
+  EXPECT_EQ(w.os.files, before);
+  EXPECT_EQ(w.Steps(), kProtectedOnly);
+  EXPECT_EQ(w.toolkit.messages,
+            Paths{"下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
+                  "\n使用它们的程序：澄岚汽车用品销售工作系统\n请关闭这些程序（包括正在运行的本系统"
+                  "），再重新运行安装程序。安装程序没有改动任何文件。"});
+  w.ExpectStopped();
+
+  // Once the application is closed, the installer installs fully.
+  w.os.held_by.clear();
+  w.toolkit.messages.clear();
+  w.main.reset();  // the program run again
+  w.Open();
+  w.Agree();
+  w.Install();
+  EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+  for (const auto& [path, bytes] : doubles::kExtractedFiles) EXPECT_EQ(w.os.files[X(path)], bytes);
+}
+
+// Another program fills the disk after the space was checked: the missing file is put down to
+// the full disk.
+TEST(InstallSequence, DiskThatFillsDuringTheExtractionIsNamed) {
+  Installation w;
+  w.os.extraction.probe_after_ms.reset();  // it ends once it has failed
+  w.os.after_write = [&w](const std::string& path) {
+    if (path != T("un7zip_duzozudiv.bat")) return;
+    std::uint64_t used = 0;
+    for (const auto& [other, bytes] : w.os.files) used += bytes.size();
+    w.os.capacity["d:"] = used + 5;
+  };
+  w.Install();
+  EXPECT_EQ(w.clock.now(), 1'500u);
+  EXPECT_EQ(w.toolkit.messages,
+            Paths{"解压安装文件失败：磁盘 D: 已满。请清理磁盘空间后重新运行安装程序。"});
   w.ExpectStopped();
 }
 

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "win32/hardening.h"
 #include "win32/message_box.h"
+#include "win32/single_copy.h"
 #include "win32/win32_system.h"
 #include "win32/win32_toolkit.h"
 
@@ -22,9 +23,10 @@ int RunProgram() {
     ShowFailure(*refusal);
     return 1;
   }
+  win32::MachineWideSingleCopy copy;
   win32::Win32Toolkit toolkit;
   win32::Win32System os;
-  return app::RunInstaller(toolkit, os);
+  return app::RunInstaller(toolkit, os, copy);
 }
 
 }  // namespace

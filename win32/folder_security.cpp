@@ -66,11 +66,13 @@ DWORD AttributesOf(HANDLE folder, const std::string& path) {
 
 // The entry's own attributes, asked of the open entry and by name: both describe a reparse point
 // rather than what it leads to, and a system that answers only one way (Wine opens through a
-// link to a folder) is still caught.
+// link to a folder) is still caught. So is a link further up the way, by the name the system
+// reaches the folder by.
 bool IsReparsePoint(HANDLE folder, const std::string& path) {
   const DWORD by_name = PathAttributes(path);
   const bool named = by_name != INVALID_FILE_ATTRIBUTES && (by_name & FILE_ATTRIBUTE_REPARSE_POINT);
-  return named || (AttributesOf(folder, path) & FILE_ATTRIBUTE_REPARSE_POINT);
+  return named || (AttributesOf(folder, path) & FILE_ATTRIBUTE_REPARSE_POINT) ||
+         ReachedThroughLink(folder, path);
 }
 
 bool KeepsAccessControl(HANDLE folder, const std::string& path) {
@@ -97,7 +99,7 @@ bool IsInstallingUser(PSID sid) {
   return EqualSid(sid, user.token.User.Sid);
 }
 
-install::FolderOwner OwnerOf(HANDLE folder, const std::string& path) {
+install::FolderOwner OwnerOfEntry(HANDLE folder, const std::string& path) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR raw = nullptr;
   const DWORD code = GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
@@ -150,8 +152,16 @@ install::FolderFacts Win32System::InspectFolder(const std::string& path) {
   facts.exists = true;
   facts.reparse_point = IsReparsePoint(folder.get(), path);
   facts.keeps_access_control = KeepsAccessControl(folder.get(), path);
-  if (facts.keeps_access_control) facts.owner = OwnerOf(folder.get(), path);
+  if (facts.keeps_access_control) facts.owner = OwnerOfEntry(folder.get(), path);
   return facts;
+}
+
+install::FolderOwner Win32System::OwnerOf(const std::string& path) {
+  FileHandle entry = OpenFolder(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!entry) ThrowSystemError("无法读取 ", path, " 的所有者", GetLastError());
+  if (!KeepsAccessControl(entry.get(), path)) return install::FolderOwner::kUnknown;
+  return OwnerOfEntry(entry.get(), path);
 }
 
 // Applies ProtectedFolderSecurity through a handle to the folder itself; the system passes the

@@ -46,6 +46,30 @@ struct FileTraits {
 };
 using FileHandle = UniqueHandle<FileTraits>;
 
+// A kernel object whose "none" is null: a process, a mutex.
+struct KernelObjectTraits {
+  using Value = HANDLE;
+  static Value None() { return nullptr; }
+  static void Close(Value value) { CloseHandle(value); }
+};
+using KernelObject = UniqueHandle<KernelObjectTraits>;
+
+// A change notification, as FindFirstChangeNotificationW returns it.
+struct ChangeNotificationTraits {
+  using Value = HANDLE;
+  static Value None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Value value) { FindCloseChangeNotification(value); }
+};
+using ChangeNotification = UniqueHandle<ChangeNotificationTraits>;
+
+// A directory search, as FindFirstFileW returns it.
+struct FindTraits {
+  using Value = HANDLE;
+  static Value None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Value value) { FindClose(value); }
+};
+using FindHandle = UniqueHandle<FindTraits>;
+
 // A module this program loaded itself.
 struct ModuleTraits {
   using Value = HMODULE;

@@ -1,5 +1,6 @@
 #include "win32/win32_system.h"
 
+#include <restartmanager.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "install/scripts.h"
 #include "win32/folder_security.h"
 #include "win32/handle.h"
+#include "win32/processes.h"
 #include "win32/raw_resource.h"
 #include "win32/system_error.h"
 #include "win32/text.h"
@@ -71,11 +73,50 @@ Win32System::Win32System(HMODULE resources) : resources_(resources) {}
 
 Win32System::~Win32System() = default;
 
-DWORD PathAttributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+std::wstring EntryName(const std::string& path) {
+  std::wstring name = Wide(path);
+  // "d:\" stays: "d:" would name the drive's current folder.
+  if (name.size() > 3 && name.back() == L'\\') name.pop_back();
+  return name;
+}
+
+DWORD PathAttributes(const std::string& path) {
+  return GetFileAttributesW(EntryName(path).c_str());
+}
 
 FileHandle OpenEntry(const std::string& path, DWORD access, DWORD sharing, DWORD flags) {
-  return FileHandle(CreateFileW(Wide(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+  return FileHandle(CreateFileW(EntryName(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr));
+}
+
+namespace {
+
+// The name by which the system reaches the open entry, every link on the way resolved.
+std::optional<std::wstring> FinalName(HANDLE entry) {
+  wchar_t name[1024];
+  const DWORD length = GetFinalPathNameByHandleW(entry, name, std::size(name),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= std::size(name)) return std::nullopt;
+  return std::wstring(name, length);
+}
+
+}  // namespace
+
+bool ReachedThroughLink(HANDLE entry, const std::string& path) {
+  const std::wstring asked = EntryName(path);
+  if (asked.size() <= 3) return false;
+  const FileHandle root =
+      OpenEntry(path.substr(0, 3), FILE_READ_ATTRIBUTES,
+                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
+  const std::optional<std::wstring> final_name = FinalName(entry);
+  const std::optional<std::wstring> root_name = root ? FinalName(root.get()) : std::nullopt;
+  if (!final_name || !root_name) return false;
+  std::wstring expected = *root_name;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected.append(asked, 3);
+  return CompareStringOrdinal(final_name->c_str(), static_cast<int>(final_name->size()),
+                              expected.c_str(), static_cast<int>(expected.size()),
+                              TRUE) != CSTR_EQUAL;
 }
 
 std::unique_ptr<install::Resource> Win32System::OpenResource(std::string_view name) {
@@ -131,6 +172,36 @@ bool Win32System::EntryExists(const std::string& path) {
   return PathAttributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::vector<install::TreeEntry> Win32System::ListTree(const std::string& folder) {
+  std::vector<install::TreeEntry> entries;
+  std::vector<std::string> pending = {folder.ends_with('\\') ? folder : folder + '\\'};
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    WIN32_FIND_DATAW found;
+    const FindHandle search(FindFirstFileW(Wide(current + "*").c_str(), &found));
+    if (!search) ThrowSystemError("无法查看文件夹 ", current, "", GetLastError());
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::string path = current + Utf8(name);
+      // Asked by name too: a system that lists a link as what it leads to (Wine) still shows it
+      // as a link there.
+      DWORD attributes = found.dwFileAttributes;
+      if (const DWORD named = PathAttributes(path); named != INVALID_FILE_ATTRIBUTES)
+        attributes |= named;
+      const bool is_folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+      const bool is_link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+      if (is_folder) path += '\\';
+      if (is_folder && !is_link) pending.push_back(path);
+      entries.push_back({std::move(path), is_folder, is_link, std::nullopt});
+    } while (FindNextFileW(search.get(), &found));
+    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES)
+      ThrowSystemError("无法查看文件夹 ", current, "", code);
+  }
+  return entries;
+}
+
 bool Win32System::DirectoryExists(const std::string& path) {
   const DWORD attributes = PathAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -144,6 +215,105 @@ bool Win32System::FileExists(const std::string& path) {
 void Win32System::OpenHidden(const std::string& path) {
   // Whether anything started shows later, in the files the started program leaves.
   ShellExecuteW(nullptr, nullptr, Wide(path).c_str(), nullptr, nullptr, SW_HIDE);
+}
+
+std::unique_ptr<install::Process> Win32System::StartHidden(const std::string& path) {
+  return StartThroughShell(path);
+}
+
+std::unique_ptr<install::FolderWatch> Win32System::WatchFolder(const std::string& path) {
+  return WatchChanges(path);
+}
+
+void Win32System::Wait(std::uint32_t milliseconds, install::Process* process,
+                       install::FolderWatch* watch) {
+  // Only this class makes them.
+  WaitForAny(milliseconds, static_cast<StartedProcess*>(process),
+             static_cast<FolderChanges*>(watch));
+}
+
+bool Win32System::CanReplace(const std::string& path) {
+  const std::wstring name = Wide(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  // The archive program clears a read-only attribute before it replaces a file, so such a file
+  // is asked for deletion alone; any program holding it open still refuses that.
+  const DWORD access = attributes & FILE_ATTRIBUTE_READONLY ? DELETE : GENERIC_WRITE | DELETE;
+  FileHandle file(CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file) return true;
+  const DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+namespace {
+
+// The Restart Manager's functions, from the system's own copy of its library.
+template <class Function>
+Function* SystemFunction(HMODULE library, const char* name) {
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+}  // namespace
+
+std::vector<std::string> Win32System::ProgramsUsing(const std::vector<std::string>& paths) {
+  const ModuleHandle library(
+      LoadLibraryExW(L"rstrtmgr.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!library) return {};
+  auto start = SystemFunction<decltype(RmStartSession)>(library.get(), "RmStartSession");
+  auto end = SystemFunction<decltype(RmEndSession)>(library.get(), "RmEndSession");
+  auto add = SystemFunction<decltype(RmRegisterResources)>(library.get(), "RmRegisterResources");
+  auto list = SystemFunction<decltype(RmGetList)>(library.get(), "RmGetList");
+  if (!start || !end || !add || !list) return {};
+
+  DWORD session = 0;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (start(&session, 0, key) != ERROR_SUCCESS) return {};
+  std::vector<std::wstring> names;
+  std::vector<LPCWSTR> files;
+  names.reserve(paths.size());
+  for (const std::string& path : paths) files.push_back(names.emplace_back(Wide(path)).c_str());
+  std::vector<RM_PROCESS_INFO> found;
+  DWORD result =
+      add(session, static_cast<UINT>(files.size()), files.data(), 0, nullptr, 0, nullptr);
+  // The list can grow between asking its length and reading it.
+  UINT needed = 0;
+  for (int attempt = 0; result == ERROR_SUCCESS && attempt < 3; ++attempt) {
+    UINT count = static_cast<UINT>(found.size());
+    DWORD reasons = 0;
+    result = list(session, &needed, &count, found.data(), &reasons);
+    if (result == ERROR_SUCCESS) {
+      found.resize(count);
+      break;
+    }
+    if (result == ERROR_MORE_DATA) {
+      found.resize(needed);
+      result = ERROR_SUCCESS;
+    }
+  }
+  end(session);
+  if (result != ERROR_SUCCESS) return {};
+  // One program holding several files is named once.
+  std::vector<std::string> programs;
+  for (const RM_PROCESS_INFO& process : found) {
+    if (!process.strAppName[0]) continue;
+    std::string name = Utf8(process.strAppName);
+    if (std::find(programs.begin(), programs.end(), name) == programs.end())
+      programs.push_back(std::move(name));
+  }
+  return programs;
+}
+
+std::optional<install::DiskSpace> Win32System::SpaceOn(const std::string& disk_root) {
+  const std::wstring root = Wide(disk_root);
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+  std::uint64_t cluster = 0;
+  if (GetDiskFreeSpaceW(root.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters,
+                        &clusters))
+    cluster = std::uint64_t{sectors_per_cluster} * bytes_per_sector;
+  return install::DiskSpace{available.QuadPart, cluster};
 }
 
 std::optional<std::uint64_t> Win32System::FileSize(const std::string& path) {
@@ -176,7 +346,13 @@ std::optional<install::FileDigest> Win32System::ReadDigest(const std::string& pa
 
 bool Win32System::IsLink(const std::string& path) {
   const DWORD attributes = PathAttributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  // A link further up the way shows in the name the system reaches the entry by.
+  const FileHandle entry =
+      OpenEntry(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                FILE_FLAG_BACKUP_SEMANTICS);
+  return entry && ReachedThroughLink(entry.get(), path);
 }
 
 std::string Win32System::DecodeGbk(std::string_view gbk) {
@@ -203,8 +379,6 @@ void Win32System::RemoveFile(const std::string& path,
   FILE_DISPOSITION_INFO disposition{TRUE};
   SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
-
-void Win32System::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 std::uint64_t Win32System::Milliseconds() { return GetTickCount64(); }
 

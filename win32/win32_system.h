@@ -11,11 +11,18 @@
 
 namespace win32 {
 
+// The path as the system names the entry itself: without a trailing backslash, which would make
+// the system follow a link there (a drive root keeps its backslash).
+std::wstring EntryName(const std::string& path);
 // The entry at the path itself, never what a reparse point there leads to, as it exists; null
 // when it cannot be opened. `flags` adds to FILE_FLAG_OPEN_REPARSE_POINT.
 FileHandle OpenEntry(const std::string& path, DWORD access, DWORD sharing, DWORD flags);
 // GetFileAttributesW for the path: the attributes of a link itself, not of what it leads to.
 DWORD PathAttributes(const std::string& path);
+// True when a link anywhere on the way leads the path elsewhere: the system's final name of the
+// open entry is not its drive root's followed by the rest of the path. False when the system
+// cannot say.
+bool ReachedThroughLink(HANDLE entry, const std::string& path);
 
 class Win32System : public install::OperatingSystem {
  public:
@@ -30,6 +37,9 @@ class Win32System : public install::OperatingSystem {
                                   const std::vector<std::string>& lines) override;
   void MakeDirectory(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
+  std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
+  // Owners are read in folder_security.cpp.
+  install::FolderOwner OwnerOf(const std::string& path) override;
   // The folder's security, in folder_security.cpp.
   install::FolderFacts InspectFolder(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
@@ -37,13 +47,20 @@ class Win32System : public install::OperatingSystem {
   bool DirectoryExists(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   void OpenHidden(const std::string& path) override;
+  std::unique_ptr<install::Process> StartHidden(const std::string& path) override;
+  std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
+  void Wait(std::uint32_t milliseconds, install::Process* process,
+            install::FolderWatch* watch) override;
+  bool CanReplace(const std::string& path) override;
+  // Asks the Restart Manager, loaded from the system folder only when needed.
+  std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
+  std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::optional<install::FileDigest> ReadDigest(const std::string& path) override;
   bool IsLink(const std::string& path) override;
   std::string DecodeGbk(std::string_view gbk) override;
   void RemoveFile(const std::string& path,
                   const std::optional<install::FileIdentity>& written) override;
-  void Sleep(std::uint32_t milliseconds) override;
   std::uint64_t Milliseconds() override;
 
  private:

@@ -13,7 +13,7 @@ namespace win32 {
 namespace {
 
 // The window's class, then its panels'.
-constexpr const wchar_t* kClassNames[] = {L"InstallerWindow", L"InstallerPanel"};
+constexpr const wchar_t* kClassNames[] = {kMainWindowClass, L"InstallerPanel"};
 
 HICON LoadIconOfSize(const std::wstring& name, int size_metric_x, int size_metric_y) {
   // Shared: the icon stays with the module and is never destroyed by us.

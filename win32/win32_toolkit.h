@@ -12,6 +12,9 @@
 
 namespace win32 {
 
+// The class of the installer's one window, by which another copy finds it.
+inline constexpr wchar_t kMainWindowClass[] = L"InstallerWindow";
+
 class Win32Toolkit : public ui::Toolkit {
  public:
   Win32Toolkit();

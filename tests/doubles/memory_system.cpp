@@ -1,5 +1,7 @@
 #include "tests/doubles/memory_system.h"
 
+#include <algorithm>
+
 #include "install/crc32.h"
 #include "install/failure.h"
 #include "install/scripts.h"
@@ -44,6 +46,21 @@ class MemoryResource : public install::Resource {
   std::string_view bytes_;
 };
 
+class MemoryProcess : public install::Process {
+ public:
+  MemoryProcess(VirtualClock& clock, std::optional<std::uint64_t> end, std::uint32_t status)
+      : clock_(clock), end_(end), status_(status) {}
+  std::optional<std::uint32_t> ExitStatus() override {
+    if (end_ && clock_.now() >= *end_) return status_;
+    return std::nullopt;
+  }
+
+ private:
+  VirtualClock& clock_;
+  std::optional<std::uint64_t> end_;
+  std::uint32_t status_;
+};
+
 }  // namespace
 
 MemorySystem::MemorySystem(VirtualClock& clock) : clock_(clock) {}
@@ -73,12 +90,19 @@ bool MemorySystem::Writable(const std::string& path) const {
   return directories.contains(Parent(path)) && !read_only_drives.contains(path.substr(0, 2));
 }
 
+std::uint64_t MemorySystem::Used(const std::string& drive) const {
+  std::uint64_t used = 0;
+  for (const auto& [path, bytes] : files)
+    if (path.starts_with(drive)) used += bytes.size();
+  return used;
+}
+
 bool MemorySystem::Fits(const std::string& path, std::size_t size) const {
   auto limit = capacity.find(path.substr(0, 2));
   if (limit == capacity.end()) return true;
-  std::uint64_t used = 0;
-  for (const auto& [other, bytes] : files)
-    if (other != path && other.starts_with(limit->first)) used += bytes.size();
+  auto replaced = files.find(path);
+  const std::uint64_t used =
+      Used(limit->first) - (replaced == files.end() ? 0 : replaced->second.size());
   return used + size <= limit->second;
 }
 
@@ -93,13 +117,16 @@ install::FileIdentity MemorySystem::WriteFile(const std::string& path, std::stri
   }
   log.push_back("write " + path);
   Replace(path, std::string(bytes));
-  return identities_.at(path);
+  const install::FileIdentity written = identities_.at(path);
+  if (after_write) after_write(path);
+  return written;
 }
 
 install::FileIdentity MemorySystem::SaveLines(const std::string& path,
                                               const std::vector<std::string>& lines) {
+  const std::size_t entry = log.size();
   const install::FileIdentity written = WriteFile(path, install::ScriptBytes(lines));
-  log.back() = "save " + path;
+  log[entry] = "save " + path;
   return written;
 }
 
@@ -129,6 +156,31 @@ bool MemorySystem::EntryExists(const std::string& path) {
   return files.contains(path) || links.contains(path) || directories.contains(AsFolder(path));
 }
 
+// Links are listed and not walked into; what lies below one is not below the folder.
+std::vector<install::TreeEntry> MemorySystem::ListTree(const std::string& folder) {
+  log.push_back("walk " + folder);
+  std::vector<install::TreeEntry> entries;
+  auto below = [&](const std::string& path) {
+    if (path == folder || !path.starts_with(folder)) return false;
+    for (const std::string& link : links)
+      if (path != link && path.starts_with(AsFolder(link))) return false;
+    return true;
+  };
+  for (const std::string& path : directories)
+    if (below(path)) entries.push_back({path, true, links.contains(path), std::nullopt});
+  for (const auto& [path, bytes] : files)
+    if (below(path)) entries.push_back({path, false, links.contains(path), std::nullopt});
+  for (const std::string& link : links)
+    if (below(link) && !directories.contains(link) && !files.contains(link))
+      entries.push_back({link, link.ends_with('\\'), true, std::nullopt});
+  return entries;
+}
+
+install::FolderOwner MemorySystem::OwnerOf(const std::string& path) {
+  auto found = owners.find(path);
+  return found == owners.end() ? install::FolderOwner::kAdministrators : found->second;
+}
+
 void MemorySystem::ProtectFolder(const std::string& path) {
   if (protect_fails || !directories.contains(AsFolder(path)) || InspectFolder(path).reparse_point)
     throw install::Failure("无法设置文件夹 \"" + path + "\" 的权限：拒绝访问。");
@@ -156,6 +208,46 @@ void MemorySystem::OpenHidden(const std::string& path) {
   if (path.ends_with("\\un7zip_duzozudiv.bat")) StartExtraction(path);
 }
 
+std::unique_ptr<install::Process> MemorySystem::StartHidden(const std::string& path) {
+  log.push_back("open " + path);
+  std::optional<std::uint64_t> end;
+  if (path.ends_with("\\un7zip_duzozudiv.bat")) end = StartExtraction(path);
+  if (!extraction.held) return nullptr;
+  return std::make_unique<MemoryProcess>(clock_, end, extraction.status);
+}
+
+std::unique_ptr<install::FolderWatch> MemorySystem::WatchFolder(const std::string&) {
+  return std::make_unique<install::FolderWatch>();
+}
+
+// Anything due on the clock may be a change under the folder or the process's end.
+void MemorySystem::Wait(std::uint32_t milliseconds, install::Process* process,
+                        install::FolderWatch* watch) {
+  ++waits;
+  std::uint64_t end = clock_.now() + milliseconds;
+  const std::optional<std::uint64_t> due = clock_.NextDue();
+  if ((process || watch) && due && *due < end) end = std::max(*due, clock_.now());
+  if (input_every_ms) end = std::min(end, (clock_.now() / input_every_ms + 1) * input_every_ms);
+  clock_.Advance(end - clock_.now());
+}
+
+std::vector<std::string> MemorySystem::ProgramsUsing(const std::vector<std::string>& paths) {
+  std::set<std::string> programs;
+  for (const std::string& path : paths)
+    if (auto held = held_by.find(path); held != held_by.end() && !held->second.empty())
+      programs.insert(held->second);
+  return {programs.begin(), programs.end()};
+}
+
+std::optional<install::DiskSpace> MemorySystem::SpaceOn(const std::string& disk_root) {
+  if (space_unknown) return std::nullopt;
+  const std::string drive = disk_root.substr(0, 2);
+  auto limit = capacity.find(drive);
+  if (limit == capacity.end()) return install::DiskSpace{std::uint64_t{1} << 40, cluster};
+  const std::uint64_t used = Used(drive);
+  return install::DiskSpace{limit->second > used ? limit->second - used : 0, cluster};
+}
+
 std::optional<std::uint64_t> MemorySystem::FileSize(const std::string& path) {
   auto found = files.find(path);
   if (found == files.end() || links.contains(path)) return std::nullopt;
@@ -163,7 +255,7 @@ std::optional<std::uint64_t> MemorySystem::FileSize(const std::string& path) {
 }
 
 std::optional<install::FileDigest> MemorySystem::ReadDigest(const std::string& path) {
-  if (!FileSize(path)) return std::nullopt;
+  if (!FileSize(path) || held_by.contains(path)) return std::nullopt;
   log.push_back("read " + path);
   const std::string& bytes = files.at(path);
   return install::FileDigest{bytes.size(), install::Crc32(bytes)};
@@ -182,26 +274,34 @@ void MemorySystem::RemoveFile(const std::string& path,
 
 // The script's last line names the output folder after "-o"; the archive's top folder appears
 // there, and later the setup probe inside it.
-void MemorySystem::StartExtraction(const std::string& script) {
+std::optional<std::uint64_t> MemorySystem::StartExtraction(const std::string& script) {
+  const std::uint64_t now = clock_.now();
+  std::optional<std::uint64_t> end = now;
+  if (extraction.ends_after_ms) end = now + *extraction.ends_after_ms;
+  if (extraction.hangs) end.reset();
   const std::string& text = files.at(script);
   std::size_t output = text.rfind("-o");
-  if (output == std::string::npos) return;
+  if (output == std::string::npos) return end;
   const std::string target = text.substr(output + 2, text.find("\r\n", output) - output - 2);
   const std::string extracted = target + "duzozudiv\\";
-  const std::uint64_t now = clock_.now();
+  auto extract = [this](const std::string& path, const std::string& bytes) {
+    directories.insert(Parent(path));
+    if (!held_by.contains(path) && Fits(path, bytes.size())) files[path] = bytes;
+  };
   if (extraction.folder_after_ms) {
-    clock_.At(now + *extraction.folder_after_ms, [this, extracted] {
+    clock_.At(now + *extraction.folder_after_ms, [this, extracted, extract] {
       directories.insert(extracted);
-      for (const auto& [path, bytes] : kExtractedFiles) {
-        directories.insert(Parent(extracted + path));
-        files[extracted + path] = bytes;
-      }
+      for (const auto& [path, bytes] : kExtractedFiles) extract(extracted + path, bytes);
     });
+    if (!extraction.ends_after_ms && end) end = now + *extraction.folder_after_ms;
   }
   if (extraction.folder_after_ms && extraction.probe_after_ms) {
     clock_.At(now + *extraction.probe_after_ms,
-              [this, extracted] { files[extracted + "zerarivur.exe"] = kProbeContent; });
+              [extracted, extract] { extract(extracted + "zerarivur.exe", kProbeContent); });
+    if (!extraction.ends_after_ms && end) end = now + *extraction.probe_after_ms;
   }
+  if (end) clock_.At(*end, [] {});  // a wait on the process ends then
+  return end;
 }
 
 }  // namespace doubles

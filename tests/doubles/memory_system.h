@@ -15,10 +15,21 @@
 namespace doubles {
 
 // What the stand-in extraction does once its script has been opened; nothing happens for a
-// stage left empty.
+// stage left empty. Files that another program holds, or that do not fit on the disk, are
+// skipped, as the archive program skips them.
 struct Extraction {
+  Extraction() = default;
+  Extraction(std::optional<std::uint64_t> folder, std::optional<std::uint64_t> probe)
+      : folder_after_ms(folder), probe_after_ms(probe) {}
+
   std::optional<std::uint64_t> folder_after_ms;  // the folder appears with kExtractedFiles
   std::optional<std::uint64_t> probe_after_ms;   // then "zerarivur.exe" in it
+  // The script's process ends with this status when its last stage is done (at once when no
+  // stage happens), or at the moment given; never when it hangs.
+  std::uint32_t status = 0;
+  std::optional<std::uint64_t> ends_after_ms;
+  bool hangs = false;
+  bool held = true;  // the system hands the process over
 };
 
 // What the stand-in extraction writes into the extracted folder (paths below it) besides
@@ -37,21 +48,30 @@ class MemorySystem : public install::OperatingSystem {
   std::set<std::string> directories;             // "d:\", "d:\duzozudiv\", ...
   std::map<std::string, std::string> files;
   std::set<std::string> read_only_drives;
-  std::set<std::string> undeletable;  // files in use
+  std::set<std::string> undeletable;           // files in use
+  std::map<std::string, std::string> held_by;  // files another program holds: path -> program
   // Junctions and symbolic links (reparse points), folders ending in '\'.
   std::set<std::string> links;
   std::map<std::string, std::uint64_t> capacity;  // "d:" -> bytes its files may hold
+  std::uint64_t cluster = 4096;                   // as SpaceOn reports it
+  bool space_unknown = false;                     // SpaceOn cannot say
+  // The user moves the pointer this often, which ends any wait; 0: never.
+  std::uint64_t input_every_ms = 0;
   // Folders as InspectFolder reports them; a folder not listed here is an ordinary one of the
   // Administrators on a volume with ACLs.
   std::map<std::string, install::FolderFacts> folder_facts;
   std::set<std::string> protected_folders;  // as ProtectFolder left them
+  std::map<std::string, install::FolderOwner> owners;  // of entries; unlisted: Administrators
   std::function<void()> after_protect;      // someone acting before the protection takes hold
+  std::function<void(const std::string&)> after_write;  // someone acting once a file is written
   bool protect_fails = false;
   bool restore_fails = false;
   // Puts another file in place of the one at the path, as someone else could.
   void Replace(const std::string& path, std::string bytes);
   Extraction extraction{1'500, 30'000};
 
+  // Calls of Wait: what waiting costs.
+  int waits = 0;
   // What happened, in order: "mkdir P", "write P" (a complete write), "save P", "open P",
   // "read P" (the whole file), "delete P", "protect P", "restore P", "probe P" (a directory
   // test of a drive root), and "resource N" / "release N".
@@ -67,24 +87,34 @@ class MemorySystem : public install::OperatingSystem {
   void MakeDirectory(const std::string& path) override;
   install::FolderFacts InspectFolder(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
+  std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
+  install::FolderOwner OwnerOf(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   void OpenHidden(const std::string& path) override;
+  std::unique_ptr<install::Process> StartHidden(const std::string& path) override;
+  std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
+  void Wait(std::uint32_t milliseconds, install::Process* process,
+            install::FolderWatch* watch) override;
+  bool CanReplace(const std::string& path) override { return !held_by.contains(path); }
+  std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
+  std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::optional<install::FileDigest> ReadDigest(const std::string& path) override;
   bool IsLink(const std::string& path) override { return links.contains(path); }
   std::string DecodeGbk(std::string_view gbk) override;
   void RemoveFile(const std::string& path,
                   const std::optional<install::FileIdentity>& written) override;
-  void Sleep(std::uint32_t milliseconds) override { clock_.Advance(milliseconds); }
   std::uint64_t Milliseconds() override { return clock_.now(); }
 
  private:
   bool Writable(const std::string& path) const;
   bool Fits(const std::string& path, std::size_t size) const;
-  void StartExtraction(const std::string& script);
+  std::uint64_t Used(const std::string& drive) const;
+  // Returns when the stand-in's process ends; nothing when it never does.
+  std::optional<std::uint64_t> StartExtraction(const std::string& script);
   VirtualClock& clock_;
   std::map<std::string, install::FileIdentity> identities_;
   std::uint64_t next_index_ = 1;

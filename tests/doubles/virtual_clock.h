@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace doubles {
 
@@ -13,6 +14,11 @@ class VirtualClock {
   // Runs what is due at a moment once the clock has reached it.
   void At(std::uint64_t moment, std::function<void()> action) {
     due_.emplace(moment, std::move(action));
+  }
+  // The moment of the next action due, if any.
+  std::optional<std::uint64_t> NextDue() const {
+    if (due_.empty()) return std::nullopt;
+    return due_.begin()->first;
   }
   void Advance(std::uint64_t milliseconds) {
     const std::uint64_t end = now_ + milliseconds;

@@ -93,6 +93,9 @@ TEST_F(Win32SystemTest, MappedDriveRootTakesTheInstallFolder) {
   const std::string target = root + "duzozudiv\\";
   os_.MakeDirectory(target);
   ASSERT_TRUE(os_.DirectoryExists(target));
+  // A drive mapped to a folder is no link on the way to what lies on it.
+  EXPECT_FALSE(os_.IsLink(target));
+  EXPECT_FALSE(os_.InspectFolder(target).reparse_point);
   const install::FileIdentity written = os_.WriteFile(target + "7z.exe", "MZ");
   EXPECT_TRUE(os_.FileExists(target + "7z.exe"));
   os_.RemoveFile(target + "7z.exe", written);
@@ -170,7 +173,7 @@ TEST_F(Win32SystemTest, OpenHiddenRunsAScriptWithoutParametersInTheCurrentFolder
   os_.OpenHidden(folder_ / "record.bat");
 
   const std::uint64_t deadline = os_.Milliseconds() + 30'000;
-  while (!os_.FileExists(record) && os_.Milliseconds() < deadline) os_.Sleep(50);
+  while (!os_.FileExists(record) && os_.Milliseconds() < deadline) os_.Wait(50, nullptr, nullptr);
   ASSERT_TRUE(os_.FileExists(record)) << "the script did not run within 30 s";
 
   wchar_t current[MAX_PATH];
@@ -179,14 +182,87 @@ TEST_F(Win32SystemTest, OpenHiddenRunsAScriptWithoutParametersInTheCurrentFolder
   EXPECT_EQ(ReadBytes(record), win32::Utf8({current, length}) + "\r\n[]\r\n");
 }
 
-TEST_F(Win32SystemTest, ClockIsMonotonicAndFollowsSleep) {
+// The script's process is held until it ends, and gives its status: the last command's.
+TEST_F(Win32SystemTest, StartHiddenHoldsTheScriptsProcessAndItsStatus) {
+  os_.SaveLines(folder_ / "status.bat", {"@echo off", "cmd /c exit 7"});
+  const std::unique_ptr<install::Process> process = os_.StartHidden(folder_ / "status.bat");
+  ASSERT_TRUE(process);
+  const std::uint64_t start = os_.Milliseconds();
+  while (!process->ExitStatus() && os_.Milliseconds() - start < 30'000)
+    os_.Wait(30'000, process.get(), nullptr);
+  EXPECT_EQ(process->ExitStatus(), 7u);
+  // An ended process ends no wait.
   const std::uint64_t before = os_.Milliseconds();
-  os_.Sleep(200);
+  os_.Wait(300, process.get(), nullptr);
+  EXPECT_GE(os_.Milliseconds() - before, 280u);
+}
+
+TEST_F(Win32SystemTest, StartHiddenOfAMissingFileFails) {
+  EXPECT_THROW(os_.StartHidden(folder_ / "absent.bat"), install::Failure);
+}
+
+// A change in the folder ends a wait on it; with none the wait runs its time.
+TEST_F(Win32SystemTest, WatchedFolderEndsAWaitWhenSomethingChanges) {
+  const std::unique_ptr<install::FolderWatch> watch = os_.WatchFolder(folder_ / "");
+  ASSERT_TRUE(watch);
+  std::uint64_t before = os_.Milliseconds();
+  os_.Wait(300, nullptr, watch.get());
+  EXPECT_GE(os_.Milliseconds() - before, 280u);
+  MakeFolder("duzozudiv");
+  before = os_.Milliseconds();
+  os_.Wait(20'000, nullptr, watch.get());
+  EXPECT_LT(os_.Milliseconds() - before, 10'000u);
+}
+
+TEST_F(Win32SystemTest, CanReplaceOnlyWhatNoProgramHolds) {
+  MakeFile("free.exe");
+  MakeFile("held.exe");
+  MakeFile("read-only.exe");
+  ASSERT_TRUE(
+      SetFileAttributesW(win32::Wide(folder_ / "read-only.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+  win32::FileHandle holder = HoldOpen(folder_ / "held.exe");
+  ASSERT_TRUE(holder);
+  EXPECT_TRUE(os_.CanReplace(folder_ / "free.exe"));
+  EXPECT_TRUE(os_.CanReplace(folder_ / "read-only.exe"));
+  EXPECT_TRUE(os_.CanReplace(folder_ / "absent.exe"));
+  EXPECT_FALSE(os_.CanReplace(folder_ / "held.exe"));
+  // Asking changes nothing, and each file is closed again.
+  holder.reset();
+  EXPECT_TRUE(os_.CanReplace(folder_ / "held.exe"));
+  EXPECT_EQ(ReadBytes(folder_ / "free.exe"), "x");
+  SetFileAttributesW(win32::Wide(folder_ / "read-only.exe").c_str(), FILE_ATTRIBUTE_NORMAL);
+  // The system may or may not name the holder; asking never fails.
+  EXPECT_NO_THROW(os_.ProgramsUsing({folder_ / "free.exe", folder_ / "absent.exe"}));
+}
+
+TEST_F(Win32SystemTest, SpaceOnTellsTheFreeRoomAndTheClusterSize) {
+  const std::string root = (folder_ / "").substr(0, 3);
+  const std::optional<install::DiskSpace> space = os_.SpaceOn(root);
+  ASSERT_TRUE(space);
+  EXPECT_GT(space->free, 0u);
+  EXPECT_GT(space->cluster, 0u);
+  EXPECT_EQ(space->cluster & (space->cluster - 1), 0u) << space->cluster;
+  EXPECT_FALSE(os_.SpaceOn(AbsentDriveRoot()));
+}
+
+TEST_F(Win32SystemTest, ClockIsMonotonicAndFollowsWaits) {
+  const std::uint64_t before = os_.Milliseconds();
+  os_.Wait(200, nullptr, nullptr);
   const std::uint64_t after = os_.Milliseconds();
   // The tick count moves in steps of up to 16 ms.
   EXPECT_GE(after - before, 184u);
   EXPECT_LT(after - before, 10'000u);
   EXPECT_GE(os_.Milliseconds(), after);
+}
+
+TEST_F(Win32SystemTest, PlainFoldersAreNoLinks) {
+  MakeFolder("plain");
+  MakeFolder("plain\\below");
+  for (const std::string& path :
+       {folder_ / "plain", folder_ / "plain\\", folder_ / "plain\\below\\"}) {
+    EXPECT_FALSE(os_.IsLink(path)) << path;
+    EXPECT_FALSE(os_.InspectFolder(path).reparse_point) << path;
+  }
 }
 
 TEST_F(Win32SystemTest, DigestReadsTheWholeFileAndSizeLooksOnlyAtFiles) {

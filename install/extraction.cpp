@@ -1,0 +1,239 @@
+#include "install/extraction.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "install/catalogue.h"
+#include "install/disk_room.h"
+#include "install/failure.h"
+#include "install/failure_texts.h"
+
+namespace install {
+
+// The extracted files against the catalogue, pass by pass.
+class Extraction::FileCheck {
+ public:
+  // What one pass saw; any difference from the pass before counts as progress.
+  struct Seen {
+    std::size_t right = 0;
+    std::size_t present = 0;
+    std::uint64_t bytes = 0;
+    bool operator==(const Seen&) const = default;
+  };
+
+  FileCheck(OperatingSystem& os, EventPump& window, const PayloadPlacement& payload)
+      : os_(os), window_(window), folders_(payload.folders) {
+    files_.reserve(payload.files.size());
+    for (const PlacedFile& file : payload.files)
+      files_.push_back(File{file, {}, FileFault::kMissing});
+  }
+
+  bool Done(const Seen& seen) const { return seen.right == files_.size(); }
+
+  // A folder on the way that is a link puts the files elsewhere: they would not be the ones
+  // extracted here.
+  const std::string* LinkedFolder() {
+    for (const std::string& folder : folders_)
+      if (os_.IsLink(folder)) return &folder;
+    return nullptr;
+  }
+
+  // Throws for a folder on the way that is a link.
+  Seen Pass() {
+    if (const std::string* folder = LinkedFolder())
+      throw Failure(ExtractionFailedText(LinkedFolderCause(*folder)));
+    Seen seen;
+    std::uint64_t pumped = os_.Milliseconds();
+    for (File& file : files_) {
+      if (file.fault) Look(file);
+      if (!file.fault) ++seen.right;
+      if (file.size) {
+        ++seen.present;
+        seen.bytes += *file.size;
+      }
+      // Reading tens of megabytes takes a moment; the window keeps answering meanwhile.
+      if (os_.Milliseconds() - pumped >= kPumpEveryMs) {
+        window_.ProcessMessages();
+        pumped = os_.Milliseconds();
+      }
+    }
+    return seen;
+  }
+
+  // The first file found wrong by the last pass; null when all are right.
+  const PlacedFile* FirstWrong(FileFault& fault) const {
+    for (const File& file : files_)
+      if (file.fault) {
+        fault = *file.fault;
+        return &file.expected;
+      }
+    return nullptr;
+  }
+
+ private:
+  // Pending events are handled at least this often while the files are read.
+  static constexpr std::uint64_t kPumpEveryMs = 50;
+
+  struct File {
+    PlacedFile expected;
+    std::optional<std::uint64_t> size;                     // as last seen
+    std::optional<FileFault> fault = FileFault::kMissing;  // none once found right
+  };
+
+  // Only a file of the full size is read: one still being written would be read in vain.
+  void Look(File& file) {
+    file.size = os_.FileSize(file.expected.path);
+    if (!file.size) {
+      file.fault = FileFault::kMissing;
+    } else if (*file.size != file.expected.size) {
+      file.fault = FileFault::kIncomplete;
+    } else if (const std::optional<FileDigest> digest = os_.ReadDigest(file.expected.path);
+               !digest) {
+      file.fault = FileFault::kHeld;
+    } else if (digest->size != file.expected.size || digest->crc32 != file.expected.crc32) {
+      file.fault = FileFault::kDamaged;
+    } else {
+      file.fault.reset();
+    }
+  }
+
+  OperatingSystem& os_;
+  EventPump& window_;
+  std::vector<std::string> folders_;
+  std::vector<File> files_;
+};
+
+Extraction::Extraction(OperatingSystem& os, EventPump& window, const std::string& disk_root,
+                       const PayloadPlacement& payload, std::vector<WrittenFile> archive_program)
+    : os_(os),
+      window_(window),
+      disk_root_(disk_root),
+      extracted_(ExtractedFolder(disk_root)),
+      archive_program_(std::move(archive_program)),
+      check_(std::make_unique<FileCheck>(os, window, payload)) {}
+
+Extraction::~Extraction() = default;
+
+void Extraction::Start(const std::string& script) {
+  if (std::string removed = ArchiveProgramCause(); !removed.empty()) Fail(removed);
+  // Watched from before the start, so that no change is missed.
+  watch_ = os_.WatchFolder(TargetFolder(disk_root_));
+  process_ = os_.StartHidden(script);
+}
+
+void Extraction::AwaitFolder(const std::string& path, std::uint64_t limit_ms) {
+  AwaitEntry(path, &OperatingSystem::DirectoryExists, limit_ms);
+}
+
+void Extraction::AwaitFile(const std::string& path, std::uint64_t limit_ms) {
+  AwaitEntry(path, &OperatingSystem::FileExists, limit_ms);
+}
+
+void Extraction::AwaitEntry(const std::string& path,
+                            bool (OperatingSystem::*exists)(const std::string&),
+                            std::uint64_t limit_ms) {
+  const std::uint64_t end = os_.Milliseconds() + limit_ms;
+  while (!(os_.*exists)(path)) {
+    // What has not appeared when the extraction has ended never will.
+    if (LookAtEnd()) {
+      if ((os_.*exists)(path)) return;
+      Fail(WrongFileCause(path, FileFault::kMissing));
+    }
+    const std::uint64_t now = os_.Milliseconds();
+    if (now >= end) Fail(std::string());
+    // Looked at every second too: a change below the folder may go unreported.
+    WaitUntil(std::min(end, now + kCheckIntervalMs), watch_.get());
+  }
+}
+
+void Extraction::Pause(std::uint64_t milliseconds) {
+  const std::uint64_t end = os_.Milliseconds() + milliseconds;
+  while (os_.Milliseconds() < end) {
+    LookAtEnd();
+    WaitUntil(end, nullptr);
+  }
+  LookAtEnd();
+}
+
+void Extraction::AwaitFiles() {
+  const std::uint64_t start = os_.Milliseconds();
+  std::uint64_t changed = start;
+  bool last_pass = Ended();  // after the end nothing more comes: one pass decides
+  FileCheck::Seen last = check_->Pass();
+  while (!check_->Done(last)) {
+    const std::uint64_t now = os_.Milliseconds();
+    if (last_pass || now - changed >= kCheckStallMs || now - start >= kCheckLimitMs) FailOnFiles();
+    const std::uint64_t next = now + kCheckIntervalMs;
+    while (os_.Milliseconds() < next && !Ended()) WaitUntil(next, nullptr);
+    last_pass = Ended();
+    const FileCheck::Seen seen = check_->Pass();
+    if (!(seen == last)) changed = os_.Milliseconds();
+    last = seen;
+  }
+}
+
+bool Extraction::Ended() {
+  if (!status_ && process_) status_ = process_->ExitStatus();
+  return status_.has_value();
+}
+
+// The first time the extraction is seen to have ended, its outcome is judged at once: no folder,
+// or any file wrong, is a failure; every file right (a re-installation that could not overwrite
+// everything, say) lets the installation go on.
+bool Extraction::LookAtEnd() {
+  if (!Ended()) return false;
+  if (end_seen_) return true;
+  end_seen_ = true;
+  if (!os_.DirectoryExists(extracted_)) {
+    std::string cause = ArchiveProgramCause();
+    Fail(cause.empty() ? ExtractionStatusCause(*status_) : cause);
+  }
+  if (!check_->Done(check_->Pass())) FailOnFiles();
+  return true;
+}
+
+// Pauses until the moment, handling the window's events whenever they come.
+void Extraction::WaitUntil(std::uint64_t moment, FolderWatch* watch) {
+  const std::uint64_t now = os_.Milliseconds();
+  if (now < moment) {
+    Process* running = end_seen_ || status_ ? nullptr : process_.get();
+    os_.Wait(static_cast<std::uint32_t>(moment - now), running, watch);
+  }
+  window_.ProcessMessages();
+}
+
+// Empty while the archive program is still there as it was written and was found when run.
+std::string Extraction::ArchiveProgramCause() {
+  for (const WrittenFile& file : archive_program_) {
+    if (!os_.FileExists(file.path)) return ArchiveProgramRemovedCause(file.name);
+    // A file that cannot be read now (being scanned, say) is not taken for removed.
+    const std::optional<FileDigest> digest = os_.ReadDigest(file.path);
+    if (digest && (digest->size != file.digest.size || digest->crc32 != file.digest.crc32))
+      return ArchiveProgramRemovedCause(file.name);
+  }
+  if (status_ == 9009u) return ExtractionStatusCause(*status_);
+  return {};
+}
+
+void Extraction::Fail(const std::string& cause) {
+  if (!cause.empty()) throw Failure(ExtractionFailedText(cause));
+  std::string found = ArchiveProgramCause();
+  throw Failure(ExtractionFailedText(found.empty() ? kExtractionTooLongCause : found));
+}
+
+void Extraction::FailOnFiles() {
+  if (std::string removed = ArchiveProgramCause(); !removed.empty()) Fail(removed);
+  FileFault fault = FileFault::kMissing;
+  const PlacedFile* wrong = check_->FirstWrong(fault);
+  if (!wrong) Fail(std::string());
+  // A file that did not get its full size, on a disk without room for it, was cut short by the
+  // full disk.
+  if (fault == FileFault::kMissing || fault == FileFault::kIncomplete) {
+    const std::optional<DiskSpace> space = os_.SpaceOn(disk_root_);
+    if (space && space->free < InClusters(wrong->size, space->cluster))
+      Fail(DiskFullCause(disk_root_));
+  }
+  Fail(WrongFileCause(wrong->path, fault));
+}
+
+}  // namespace install

@@ -1,0 +1,57 @@
+#include "install/payload_placement.h"
+
+#include <string_view>
+
+#include "install/failure.h"
+#include "install/failure_texts.h"
+
+namespace install {
+namespace {
+
+[[noreturn]] void Refuse(const char* cause) { throw Failure(ExtractionFailedText(cause)); }
+
+// A payload lists a folder's files together, so the folder is most often the one added last.
+void AddFolder(std::vector<std::string>& folders, const std::string& folder) {
+  for (std::size_t i = folders.size(); i-- > 0;)
+    if (folders[i] == folder) return;
+  folders.push_back(folder);
+}
+
+std::string FindPath(const std::string& target, const std::string& name, OperatingSystem& os,
+                     std::vector<std::string>& folders) {
+  std::string decoded;
+  try {
+    decoded = os.DecodeGbk(name);
+  } catch (const Failure&) {
+    Refuse("安装包中有无效的文件名");
+  }
+  std::string path = target;
+  std::string_view rest = decoded;
+  while (true) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    if (part.empty() || part == "." || part == ".." ||
+        part.find_first_of("\\:") != std::string_view::npos)
+      Refuse("安装包中有不安全的文件名");
+    path.append(part.data(), part.size());
+    if (slash == std::string_view::npos) return path;
+    path += '\\';
+    AddFolder(folders, path);
+    rest.remove_prefix(slash + 1);
+  }
+}
+
+}  // namespace
+
+PayloadPlacement PlacePayload(const std::vector<PayloadFile>& files, const std::string& target,
+                              OperatingSystem& os) {
+  PayloadPlacement placement;
+  placement.folders.push_back(target);
+  placement.files.reserve(files.size());
+  for (const PayloadFile& file : files)
+    placement.files.push_back(
+        {FindPath(target, file.name, os, placement.folders), file.size, file.crc32});
+  return placement;
+}
+
+}  // namespace install

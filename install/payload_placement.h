@@ -1,0 +1,30 @@
+// Where the archive program puts each file of the payload: its GBK name decoded, under the
+// target folder, with '/' as '\'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "install/operating_system.h"
+#include "install/payload_catalogue.h"
+
+namespace install {
+
+struct PlacedFile {
+  std::string path;
+  std::uint64_t size = 0;
+  std::uint32_t crc32 = 0;
+};
+
+struct PayloadPlacement {
+  std::vector<PlacedFile> files;     // in archive order, the order in which they are extracted
+  std::vector<std::string> folders;  // the target folder, then each folder a file lies in, once
+};
+
+// Throws Failure, as a failed extraction, for a name that could land outside the target folder
+// (a parent step, a drive, a stream) or that is not valid GBK.
+PayloadPlacement PlacePayload(const std::vector<PayloadFile>& files, const std::string& target,
+                              OperatingSystem& os);
+
+}  // namespace install

@@ -1,0 +1,28 @@
+#include "install/readiness.h"
+
+#include "install/disk_room.h"
+#include "install/failure.h"
+#include "install/failure_texts.h"
+
+namespace install {
+
+void RefuseFilesInUse(const PayloadPlacement& payload, OperatingSystem& os) {
+  std::vector<std::string> held;
+  for (const PlacedFile& file : payload.files)
+    if (os.FileExists(file.path) && !os.CanReplace(file.path)) held.push_back(file.path);
+  if (!held.empty()) throw Failure(FilesInUseText(held, os.ProgramsUsing(held)));
+}
+
+void RequireRoom(const PayloadPlacement& payload, const std::vector<std::uint64_t>& written,
+                 const std::string& disk_root, OperatingSystem& os) {
+  const std::optional<DiskSpace> space = os.SpaceOn(disk_root);
+  if (!space) return;
+  std::vector<Replacement> extracted;
+  extracted.reserve(payload.files.size());
+  for (const PlacedFile& file : payload.files)
+    extracted.push_back({file.size, os.FileSize(file.path).value_or(0)});
+  const std::uint64_t need = RoomNeeded(written, extracted, space->cluster);
+  if (need > space->free) throw Failure(NoRoomText(disk_root, need, space->free));
+}
+
+}  // namespace install

@@ -1,0 +1,43 @@
+// What the installer waits on: a program it started, and changes below a folder.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "install/operating_system.h"
+#include "win32/handle.h"
+
+namespace win32 {
+
+class StartedProcess : public install::Process {
+ public:
+  explicit StartedProcess(HANDLE process) : process_(process) {}
+  std::optional<std::uint32_t> ExitStatus() override;
+  bool Running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+  HANDLE handle() const { return process_.get(); }
+
+ private:
+  KernelObject process_;
+};
+
+class FolderChanges : public install::FolderWatch {
+ public:
+  explicit FolderChanges(HANDLE notification) : notification_(notification) {}
+  HANDLE handle() const { return notification_.get(); }
+  // Asks for the next change once this one has been seen.
+  void Rearm() { FindNextChangeNotification(notification_.get()); }
+
+ private:
+  ChangeNotification notification_;
+};
+
+// Opens the file through the shell, hidden, keeping the process where the shell hands one over.
+std::unique_ptr<StartedProcess> StartThroughShell(const std::string& path);
+std::unique_ptr<FolderChanges> WatchChanges(const std::string& folder);
+
+// Waits on the message queue together with the process, while it runs, and the watch.
+void WaitForAny(DWORD milliseconds, StartedProcess* process, FolderChanges* watch);
+
+}  // namespace win32
