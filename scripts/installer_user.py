@@ -156,7 +156,8 @@ class Run:
                f"message_text found {fields} (exit code {result.returncode})")
         text, place = fields[0], tuple(int(n) for n in fields[1].split())
         traced = traced or self.window.log.messages[-1]
-        expect(text.startswith(traced.text) and (text == traced.text) == traced.whole,
+        cut = len(text) - len(traced.text)
+        expect(text.startswith(traced.text) and (cut <= 1 if traced.whole else cut > 0),
                f"the box shows {text!r}, the trace said {traced!r}")
         return text, place
 
@@ -171,6 +172,12 @@ class Run:
         print(f"the message is drawn {drawn:.1f} em wide, its text about {expected:.1f} em")
         expect(0.75 * expected < drawn < 1.25 * expected,
                f"the message is {drawn:.1f} em wide, its text about {expected:.1f} em")
+
+    def move_message_aside(self):
+        """Moves the message box off the window, whose display it may cover."""
+        for box in wait_until(self.message_boxes, 5, "a message box"):
+            harness.xdotool(self.display.name, "windowmove", box, "0", "600", check=False)
+        time.sleep(0.5)
 
     def message_boxes(self):
         """Top-level windows of the program other than its main window."""

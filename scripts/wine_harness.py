@@ -327,7 +327,8 @@ class Machine:
 # Wine traces each message box's text as the box opens: MSGBOX_OnInit prints it on standard
 # error as a C string literal in which \n, \r, \t, \" and \\ are escaped and every other
 # character outside printable ASCII is \XXXX, a UTF-16 code unit in hex. The literal is cut
-# short after about 300 bytes and then followed by "...".
+# short after about 300 bytes and then followed by "...", except when a single character is
+# left over: that one is dropped without the mark (Wine 10).
 MESSAGE_TRACE = "-all,trace+msgbox"
 _MESSAGE_LINE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"(.*)"(\.\.\.)?$')
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
@@ -353,7 +354,8 @@ def unescape_trace(literal):
 
 class Message:
     """A message box as the trace saw it open: when (the monotonic clock), its text, and
-    whether the text is whole or only its start."""
+    whether the text is whole (but for a last character that the trace may drop) or marked as
+    only its start."""
 
     def __init__(self, when, text, whole):
         self.when, self.text, self.whole = when, text, whole

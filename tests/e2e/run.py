@@ -253,10 +253,15 @@ def case_damaged_payload(args, damage):
             left = sorted(str(p.relative_to(t)) for p in t.rglob("*")) if t.exists() else []
             expect(not left, f"written before the archive was found damaged: {left}")
         else:
-            expect((t / "install.bat").exists(), "install.bat was not written")
+            # The launcher is written once the extracted files are all right, before the setup
+            # program is waited for: a damaged file is found before it, a missing setup
+            # program (one the payload does not list) after it.
+            expect((t / "install.bat").exists() == (damage == "probe"),
+                   "install.bat written when it should not be, or not written")
         if damage == "entry":
             report_damaged_entry(args.payload, t)
         expect(applications(run.machine) == 0, "the application was launched")
+        run.move_message_aside()
         expect(abs(run.display_ems() - installing) < 0.5, "the display changed")
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
