@@ -5,8 +5,11 @@ pressed, messages read, and what a finished installation must leave on disk.
 Everything comes from outside the program: the X server, the mapped drives, the processes.
 """
 
+import contextlib
 import hashlib
+import os
 import pathlib
+import signal
 import struct
 import time
 import unicodedata
@@ -234,17 +237,13 @@ def applications(machine):
     return sum(APP in p for p in machine.processes())
 
 
-def application_pids(machine):
-    """Process ids of the running application's main program."""
-    found = []
+def end_application(machine):
+    """Ends the running application's main program, as its user would close it."""
     for pid in machine.pids():
-        try:
-            args = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace")
-        except OSError:
-            continue
-        if APP in args:
-            found.append(pid)
-    return found
+        with contextlib.suppress(OSError):
+            if APP in pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace"):
+                os.kill(pid, signal.SIGKILL)
+    wait_until(lambda: not applications(machine), 10, "the application to end")
 
 
 def installed_files(folder):

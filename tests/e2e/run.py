@@ -12,7 +12,6 @@ import os
 import pathlib
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,8 +19,8 @@ import time
 
 import wine_harness as harness
 from installer_user import (AGREE, AGREE_FACE, APP, AWAY, BOX, BOX_REGION, CLOSE, CLOSE_FACE,
-                            INSTALL_FACE, NORMAL, TEMPORARY, Run, application_pids, applications,
-                            damaged_copy, expect, expect_installed, installed_files,
+                            INSTALL_FACE, NORMAL, TEMPORARY, Run, applications, damaged_copy,
+                            end_application, expect, expect_installed, installed_files,
                             last_deflated_entry, message_ems, message_lines, payload_files,
                             spliced_copy, target)
 from wine_harness import Failure, hex_colour, near, wait_until
@@ -420,9 +419,7 @@ def case_upgrade_in_use(args):
         w.click(*CLOSE)
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
 
-        for pid in application_pids(run.machine):
-            os.kill(pid, signal.SIGKILL)
-        wait_until(lambda: not applications(run.machine), 10, "the application to end")
+        end_application(run.machine)
         w = run.open(upgrade)
         run.agree()
         run.install()
@@ -467,14 +464,17 @@ def case_second_installation(args):
     run = Run(args, ["d"], "second")
     try:
         for attempt in range(2):
+            if attempt:
+                # The installed application holds its files: it is closed first, as the
+                # installer asks.
+                end_application(run.machine)
             w = run.open()
             run.agree()
             if attempt:
                 launcher = target(run.machine, "d") / "install.bat"
                 launcher.write_bytes(b"old launcher that is longer than the new one" * 4)
-            running = applications(run.machine)
             run.install()
-            expect_installed(run, "d", args.install_lines, running)
+            expect_installed(run, "d", args.install_lines)
             w.click(*CLOSE)
             expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
     finally:
