@@ -384,6 +384,15 @@ void Prepared(Installation& w, install::FolderFacts facts) {
   w.os.folder_facts[kTarget] = facts;
 }
 
+// An earlier installation, complete.
+void Earlier(Installation& w) {
+  for (const char* folder : {kTarget, kExtracted}) w.os.directories.insert(folder);
+  w.os.directories.insert(X("客户端\\"));
+  for (const auto& [path, bytes] : doubles::kExtractedFiles) w.os.files[X(path)] = bytes;
+  w.os.files[X("zerarivur.exe")] = doubles::kProbeContent;
+  w.os.files[T("install.bat")] = "start";
+}
+
 constexpr install::FolderFacts kForeign{true, false, true, install::FolderOwner::kSomeoneElse};
 constexpr install::FolderFacts kWithoutAcls{true, false, false, install::FolderOwner::kUnknown};
 
@@ -437,7 +446,23 @@ INSTANTIATE_TEST_SUITE_P(
                   w.os.after_protect = [&w] { w.os.directories.insert(T("Codecs\\")); };
                 },
                 "其中有 \"Codecs\"，它会代替安装程序写入的文件运行",
-                {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "restore d:\\duzozudiv\\"}}),
+                {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "restore d:\\duzozudiv\\"}},
+        // An earlier installation that someone has changed below the folders the takeover sees.
+        Refusal{"LinkBelowTheExtractedFolder",
+                [](Installation& w) {
+                  Earlier(w);
+                  w.os.links.insert(X("客户端\\"));
+                },
+                "其中的 \"duzozudiv\\客户端\\\" 是指向别处的链接（重解析点）", kProtectedOnly},
+        Refusal{"ForeignLibraryBesideTheApplication",
+                [](Installation& w) {
+                  Earlier(w);
+                  w.os.files[X("version.dll")] = "MZ theirs";
+                  w.os.owners[X("version.dll")] = install::FolderOwner::kSomeoneElse;
+                },
+                "其中的 \"duzozudiv\\version.dll\" 不是安装包里的文件，却可能被当作程序运行，而它"
+                "的所有者不是管理员、系统或当前用户",
+                kProtectedOnly}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(InstallSequence, VolumeWithoutAclsIsInstalledToUnprotected) {
@@ -595,9 +620,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckTest,
                                           kEnded, Wrong(kConfig, install::FileFault::kMissing)},
                                     Check{"FolderOnTheWayIsALink",
                                           [](Installation& w, std::uint64_t start) {
-                                            w.clock.At(start + 5'000, [&w] {
-                                              w.os.links.insert(X("客户端\\"));
-                                            });
+                                            w.clock.At(start + 5'000,
+                                                       [&w] { w.os.links.insert(X("客户端\\")); });
                                           },
                                           kEnded,
                                           install::ExtractionFailedText(

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -263,6 +264,26 @@ TEST_F(Win32SystemTest, PlainFoldersAreNoLinks) {
     EXPECT_FALSE(os_.IsLink(path)) << path;
     EXPECT_FALSE(os_.InspectFolder(path).reparse_point) << path;
   }
+}
+
+TEST_F(Win32SystemTest, ListTreeWalksEverythingBelowTheFolder) {
+  MakeFolder("tree");
+  MakeFolder("tree\\客户端");
+  MakeFolder("tree\\客户端\\skin");
+  MakeFile("tree\\a.exe");
+  MakeFile("tree\\客户端\\skin\\logo.bmp");
+  std::vector<std::string> seen;
+  for (const install::TreeEntry& entry : os_.ListTree(folder_ / "tree\\")) {
+    EXPECT_FALSE(entry.link) << entry.path;
+    EXPECT_EQ(entry.folder, entry.path.ends_with('\\')) << entry.path;
+    seen.push_back(entry.path.substr((folder_ / "tree\\").size()));
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"a.exe", "客户端\\", "客户端\\skin\\",
+                                            "客户端\\skin\\logo.bmp"}));
+  EXPECT_TRUE(os_.ListTree(folder_ / "tree\\客户端\\skin\\").size() == 1);
+  EXPECT_THROW(os_.ListTree(folder_ / "absent\\"), install::Failure);
+  EXPECT_TRUE(install::TrustedOwner(os_.OwnerOf(folder_ / "tree\\a.exe")));
 }
 
 TEST_F(Win32SystemTest, DigestReadsTheWholeFileAndSizeLooksOnlyAtFiles) {
