@@ -117,8 +117,9 @@ Extraction::~Extraction() = default;
 void Extraction::Start(const std::string& script) {
   if (std::string removed = ArchiveProgramCause(); !removed.empty()) Fail(removed);
   // Watched from before the start, so that no change is missed.
-  watch_ = os_.WatchFolder(TargetFolder(disk_root_));
-  process_ = os_.StartHidden(script);
+  const std::string target = TargetFolder(disk_root_);
+  watch_ = os_.WatchFolder(target);
+  process_ = os_.StartHidden(script, target);
 }
 
 void Extraction::AwaitFolder(const std::string& path, std::uint64_t limit_ms) {

@@ -44,8 +44,8 @@ class Extraction {
   Extraction(const Extraction&) = delete;
   Extraction& operator=(const Extraction&) = delete;
 
-  // Starts the script, once the archive program is still there as written; a security program
-  // may have removed it.
+  // Starts the script in the target folder, once the archive program is still there as
+  // written; a security program may have removed it.
   void Start(const std::string& script);
   // Return once the folder, or the file, exists; tested before the first pause, so that one
   // left by an earlier installation ends the wait at once.

@@ -49,7 +49,20 @@ std::string FolderTakeover::CheckTree(OperatingSystem& os, const std::string& ta
   return {};
 }
 
+void FolderTakeover::KeepUntilRead(std::unique_ptr<Process> launcher) {
+  launcher_ = std::move(launcher);
+}
+
 void FolderTakeover::GiveBack(OperatingSystem& os) {
+  // A line added to the launcher while the command interpreter still reads it would run as
+  // administrator.
+  if (launcher_) {
+    const std::uint64_t end = os.Milliseconds() + kLauncherReadMs;
+    for (std::uint64_t now = os.Milliseconds(); !launcher_->ExitStatus() && now < end;
+         now = os.Milliseconds())
+      os.Wait(static_cast<std::uint32_t>(end - now), launcher_.get(), nullptr);
+    launcher_.reset();
+  }
   if (protected_.empty()) return;
   const std::string folder = std::move(protected_);
   protected_.clear();

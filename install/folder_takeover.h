@@ -3,6 +3,8 @@
 // the security it inherits from its disk when the installation ends.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "install/folder_safety.h"
@@ -10,6 +12,9 @@
 #include "install/payload_placement.h"
 
 namespace install {
+
+// How long the launcher's command interpreter is waited for before the folder is given back.
+inline constexpr std::uint64_t kLauncherReadMs = 5'000;
 
 class FolderTakeover {
  public:
@@ -21,12 +26,17 @@ class FolderTakeover {
   // returns nothing when the extraction may go there, otherwise the message saying why not.
   std::string CheckTree(OperatingSystem& os, const std::string& target,
                         const PayloadPlacement& payload);
-  // Gives a folder that TakeOver protected its inherited security back; throws when that fails.
+  // Keeps the process that reads the launcher script, so that the folder is given back only once
+  // it has ended.
+  void KeepUntilRead(std::unique_ptr<Process> launcher);
+  // Gives a folder that TakeOver protected its inherited security back, once the launcher's
+  // process has ended or a few seconds have passed; throws when that fails.
   void GiveBack(OperatingSystem& os);
 
  private:
   std::string protected_;  // the folder TakeOver protected; empty for none
   bool keeps_access_control_ = true;
+  std::unique_ptr<Process> launcher_;
 };
 
 }  // namespace install

@@ -95,12 +95,14 @@ class OperatingSystem {
   virtual bool DirectoryExists(const std::string& path) = 0;
   // True only for an existing entry that is not a directory.
   virtual bool FileExists(const std::string& path) = 0;
-  // Opens the file with the shell's default action in a hidden window, without parameters or
-  // working folder, and returns at once; the outcome is not reported.
-  virtual void OpenHidden(const std::string& path) = 0;
+  // Opens the file with the shell's default action in a hidden window, without parameters, in
+  // the working folder given (never the installer's own, which may be any download folder), and
+  // returns at once; the outcome is not reported.
+  virtual void OpenHidden(const std::string& path, const std::string& working_folder) = 0;
   // Opens the file as OpenHidden does, but keeps the process started; nothing when the system
   // does not hand one over. Throws when the system says it could not start anything.
-  virtual std::unique_ptr<Process> StartHidden(const std::string& path) = 0;
+  virtual std::unique_ptr<Process> StartHidden(const std::string& path,
+                                               const std::string& working_folder) = 0;
   // Watches the folder and everything below it; nothing when the system cannot.
   virtual std::unique_ptr<FolderWatch> WatchFolder(const std::string& path) = 0;
   // Returns after `milliseconds`, or earlier when the window has input or messages waiting,

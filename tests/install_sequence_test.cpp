@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "install/extraction.h"
 #include "install/failure_texts.h"
@@ -81,8 +83,12 @@ TEST(InstallSequence, CompleteInstallation) {
                    "save " + X("un7zip_qelsystemii.bat"), "open " + X("un7zip_qelsystemii.bat"),
                    "write " + T("install.bat"), "open " + T("install.bat"),
                    "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"), "delete " + T("7z.exe"),
-                   "delete " + T("un7zip_duzozudiv.bat"), "restore " + std::string(kTarget)}));
-  EXPECT_TRUE(w.os.protected_folders.empty());
+                   "delete " + T("un7zip_duzozudiv.bat")}));
+  // Each script starts in the folder it works in, never the installer's own.
+  EXPECT_EQ(w.os.started_in,
+            (std::map<std::string, std::string>{{T("un7zip_duzozudiv.bat"), kTarget},
+                                                {X("un7zip_qelsystemii.bat"), kExtracted},
+                                                {T("install.bat"), kExtracted}}));
   Paths left;
   for (const auto& [path, bytes] : w.os.files)
     if (path.rfind(kExtracted, 0) != 0) left.push_back(path);
@@ -101,6 +107,11 @@ TEST(InstallSequence, CompleteInstallation) {
   // Folder after 1.5 s, 10 s, the probe at 30 s, 60 s.
   EXPECT_GE(w.clock.now(), 90'000u);
   EXPECT_LT(w.clock.now(), 92'000u);
+  // The folder stays the administrators' until the installer ends.
+  EXPECT_EQ(w.os.protected_folders, std::set<std::string>{kTarget});
+  w.main.reset();
+  EXPECT_EQ(w.os.log.back(), "restore " + std::string(kTarget));
+  EXPECT_TRUE(w.os.protected_folders.empty());
 }
 
 TEST(InstallSequence, DeletionFailureIsIgnored) {
@@ -499,8 +510,31 @@ TEST(InstallSequence, FolderSecurityNotGivenBackIsReported) {
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_EQ(w.os.Logged("delete"), kTemporaryFiles);
-  EXPECT_EQ(w.toolkit.messages, Paths{"无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限"});
   EXPECT_TRUE(w["btnClose"].enabled);
+  EXPECT_TRUE(w.toolkit.messages.empty());
+  w.main.reset();  // the installer ends
+  EXPECT_EQ(w.toolkit.messages, Paths{"无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限"});
+}
+
+// The folder is given back once the command interpreter has read the launcher, and no later
+// than a few seconds after the installer ends.
+TEST(InstallSequence, FolderGivenBackOnceTheLauncherHasBeenRead) {
+  struct Case {
+    std::optional<std::uint64_t> launcher_ends_after_ms;
+    std::uint64_t given_back_after;  // the installer's end
+  };
+  for (const Case& c :
+       {Case{0, 0}, Case{2'000, 2'000}, Case{std::nullopt, install::kLauncherReadMs}}) {
+    Installation w;
+    w.os.script_ends_after_ms = c.launcher_ends_after_ms;
+    w.Install();
+    ASSERT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+    EXPECT_FALSE(w.os.protected_folders.empty());
+    const std::uint64_t ended = w.clock.now();
+    w.main.reset();
+    EXPECT_EQ(w.clock.now() - ended, c.given_back_after);
+    EXPECT_EQ(w.os.log.back(), "restore " + std::string(kTarget));
+  }
 }
 
 // Where the extraction's end cannot be seen (the process not handed over, or hanging), the

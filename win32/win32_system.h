@@ -46,8 +46,9 @@ class Win32System : public install::OperatingSystem {
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool FileExists(const std::string& path) override;
-  void OpenHidden(const std::string& path) override;
-  std::unique_ptr<install::Process> StartHidden(const std::string& path) override;
+  void OpenHidden(const std::string& path, const std::string& working_folder) override;
+  std::unique_ptr<install::Process> StartHidden(const std::string& path,
+                                                const std::string& working_folder) override;
   std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;

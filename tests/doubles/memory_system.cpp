@@ -203,15 +203,22 @@ bool MemorySystem::DirectoryExists(const std::string& path) {
 
 bool MemorySystem::FileExists(const std::string& path) { return files.contains(path); }
 
-void MemorySystem::OpenHidden(const std::string& path) {
+void MemorySystem::OpenHidden(const std::string& path, const std::string& working_folder) {
   log.push_back("open " + path);
+  started_in[path] = working_folder;
   if (path.ends_with("\\un7zip_duzozudiv.bat")) StartExtraction(path);
 }
 
-std::unique_ptr<install::Process> MemorySystem::StartHidden(const std::string& path) {
+std::unique_ptr<install::Process> MemorySystem::StartHidden(const std::string& path,
+                                                            const std::string& working_folder) {
   log.push_back("open " + path);
-  std::optional<std::uint64_t> end;
-  if (path.ends_with("\\un7zip_duzozudiv.bat")) end = StartExtraction(path);
+  started_in[path] = working_folder;
+  if (!path.ends_with("\\un7zip_duzozudiv.bat")) {
+    std::optional<std::uint64_t> end;
+    if (script_ends_after_ms) clock_.At(*(end = clock_.now() + *script_ends_after_ms), [] {});
+    return std::make_unique<MemoryProcess>(clock_, end, 0);
+  }
+  const std::optional<std::uint64_t> end = StartExtraction(path);
   if (!extraction.held) return nullptr;
   return std::make_unique<MemoryProcess>(clock_, end, extraction.status);
 }
