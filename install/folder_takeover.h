@@ -22,8 +22,9 @@ class FolderTakeover {
   // returns the message saying why it is refused. Throws when the folder cannot be protected.
   std::string TakeOver(OperatingSystem& os, const std::string& target,
                        const std::string& extracted);
-  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder:
-  // returns nothing when the extraction may go there, otherwise the message saying why not.
+  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder,
+  // makes it the administrators' and looks again: returns nothing when the extraction may go
+  // there, otherwise the message saying why not. Throws when the security cannot be set.
   std::string CheckTree(OperatingSystem& os, const std::string& target,
                         const PayloadPlacement& payload);
   // Keeps the process that reads the launcher script, so that the folder is given back only once
@@ -37,6 +38,7 @@ class FolderTakeover {
   std::string protected_;  // the folder TakeOver protected; empty for none
   bool keeps_access_control_ = true;
   std::unique_ptr<Process> launcher_;
+  std::unique_ptr<FolderHold> hold_;  // from the first look until given back
 };
 
 }  // namespace install

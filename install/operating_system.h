@@ -50,6 +50,12 @@ class FolderWatch {
   virtual ~FolderWatch() = default;
 };
 
+// A folder held open so that it cannot be renamed away and replaced; let go when destroyed.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+};
+
 // The room on a disk.
 struct DiskSpace {
   std::uint64_t free = 0;     // bytes this user may still write
@@ -88,6 +94,13 @@ class OperatingSystem {
   // SYSTEM and Administrators full control and Users read and execute, inherited by everything
   // below. Throws for a reparse point or when the security cannot be set.
   virtual void ProtectFolder(const std::string& path) = 0;
+  // Makes every entry below the folder the administrators', as the folder is: owner
+  // Administrators, and the folder's entries as inherited ones in place of each entry's own (its
+  // protection removed). Links are left alone. Throws, naming the entry, when one cannot be set.
+  virtual void ProtectTree(const std::string& folder, const std::vector<TreeEntry>& entries) = 0;
+  // Holds the folder itself (not what a reparse point there leads to) open without letting it
+  // be deleted or renamed; nothing when it cannot be opened.
+  virtual std::unique_ptr<FolderHold> HoldFolder(const std::string& path) = 0;
   // Gives the folder back the security it inherits from its parent: explicit entries removed,
   // inheritance enabled, and so passed on below. Throws when that fails.
   virtual void RestoreFolderSecurity(const std::string& path) = 0;

@@ -55,7 +55,7 @@ struct Installation : doubles::TestWindow {
     for (const std::string& entry : os.log)
       if (entry.rfind("resource", 0) != 0 && entry.rfind("release", 0) != 0 &&
           entry.rfind("probe", 0) != 0 && entry.rfind("read", 0) != 0 &&
-          entry.rfind("walk", 0) != 0)
+          entry.rfind("walk", 0) != 0 && entry.rfind("hold", 0) != 0)
         steps.push_back(entry);
     return steps;
   }
@@ -760,7 +760,9 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   const auto before = w.os.files;
   w.Install();
   EXPECT_EQ(w.os.files, before);
-  EXPECT_EQ(w.Steps(), kProtectedOnly);
+  EXPECT_EQ(w.Steps(),
+            (Paths{"mkdir " + std::string(kTarget), "protect " + std::string(kTarget),
+                   "protect-tree " + std::string(kTarget), "restore " + std::string(kTarget)}));
   EXPECT_EQ(w.toolkit.messages,
             Paths{"下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
                   "\n使用它们的程序：澄岚汽车用品销售工作系统\n请关闭这些程序（包括正在运行的本系统"
@@ -776,6 +778,34 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   for (const auto& [path, bytes] : doubles::kExtractedFiles) EXPECT_EQ(w.os.files[X(path)], bytes);
+}
+
+// What lies below an earlier installation is made the administrators' before anything is
+// extracted there: a file of another user's would keep its owner's rights over it.
+TEST(InstallSequence, EarlierTreeIsMadeTheAdministratorsBeforeTheExtraction) {
+  Installation w;
+  Earlier(w);
+  w.os.owners[X("客户端\\")] = install::FolderOwner::kSomeoneElse;
+  w.os.owners[kConfig] = install::FolderOwner::kSomeoneElse;
+  w.Install();
+  EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+  EXPECT_TRUE(w.os.owners.empty());
+  const Paths steps = w.Steps();
+  EXPECT_LT(std::find(steps.begin(), steps.end(), "protect-tree " + std::string(kTarget)),
+            std::find(steps.begin(), steps.end(), "write " + T("duzozudiv.7z")));
+}
+
+TEST(InstallSequence, TreeThatCannotBeMadeTheAdministratorsIsGivenBack) {
+  Installation w;
+  Earlier(w);
+  w.os.protect_tree_fails_at = X("客户端\\");
+  w.Install();
+  EXPECT_EQ(w.toolkit.messages,
+            Paths{"无法设置 \"d:\\duzozudiv\\duzozudiv\\客户端\\\" 的权限：拒绝访问。"});
+  EXPECT_EQ(w.Steps(),
+            (Paths{"mkdir " + std::string(kTarget), "protect " + std::string(kTarget),
+                   "protect-tree " + std::string(kTarget), "restore " + std::string(kTarget)}));
+  w.ExpectStopped();
 }
 
 // Another program fills the disk after the space was checked: the missing file is put down to

@@ -65,6 +65,8 @@ class MemorySystem : public install::OperatingSystem {
   std::function<void()> after_protect;  // someone acting before the protection takes hold
   std::function<void(const std::string&)> after_write;  // someone acting once a file is written
   bool protect_fails = false;
+  std::string protect_tree_fails_at;   // the entry whose security cannot be set
+  std::set<std::string> held_folders;  // held open now
   bool restore_fails = false;
   // Puts another file in place of the one at the path, as someone else could.
   void Replace(const std::string& path, std::string bytes);
@@ -94,6 +96,9 @@ class MemorySystem : public install::OperatingSystem {
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
   install::FolderOwner OwnerOf(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
+  void ProtectTree(const std::string& folder,
+                   const std::vector<install::TreeEntry>& entries) override;
+  std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool FileExists(const std::string& path) override;
