@@ -65,6 +65,8 @@ class Extraction {
   void WaitUntil(std::uint64_t moment, FolderWatch* watch);
   std::string ArchiveProgramCause();
   [[noreturn]] void Fail(const std::string& cause);
+  // The extraction gave no sign of ending in time.
+  [[noreturn]] void FailUnfinished();
   [[noreturn]] void FailOnFiles();
 
   OperatingSystem& os_;
