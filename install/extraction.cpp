@@ -117,8 +117,9 @@ Extraction::~Extraction() = default;
 void Extraction::Start(const std::string& script) {
   if (std::string removed = ArchiveProgramCause(); !removed.empty()) Fail(removed);
   // Watched from before the start, so that no change is missed.
-  watch_ = os_.WatchFolder(TargetFolder(disk_root_));
-  process_ = os_.StartHidden(script);
+  const std::string target = TargetFolder(disk_root_);
+  watch_ = os_.WatchFolder(target);
+  process_ = os_.StartHidden(script, target);
 }
 
 void Extraction::AwaitFolder(const std::string& path, std::uint64_t limit_ms) {
@@ -140,7 +141,7 @@ void Extraction::AwaitEntry(const std::string& path,
       Fail(WrongFileCause(path, FileFault::kMissing));
     }
     const std::uint64_t now = os_.Milliseconds();
-    if (now >= end) Fail(std::string());
+    if (now >= end) FailUnfinished();
     // Looked at every second too: a change below the folder may go unreported.
     WaitUntil(std::min(end, now + kCheckIntervalMs), watch_.get());
   }
@@ -215,17 +216,18 @@ std::string Extraction::ArchiveProgramCause() {
   return {};
 }
 
-void Extraction::Fail(const std::string& cause) {
-  if (!cause.empty()) throw Failure(ExtractionFailedText(cause));
-  std::string found = ArchiveProgramCause();
-  throw Failure(ExtractionFailedText(found.empty() ? kExtractionTooLongCause : found));
+void Extraction::Fail(const std::string& cause) { throw Failure(ExtractionFailedText(cause)); }
+
+void Extraction::FailUnfinished() {
+  const std::string removed = ArchiveProgramCause();
+  Fail(removed.empty() ? kExtractionTooLongCause : removed);
 }
 
 void Extraction::FailOnFiles() {
   if (std::string removed = ArchiveProgramCause(); !removed.empty()) Fail(removed);
   FileFault fault = FileFault::kMissing;
   const PlacedFile* wrong = check_->FirstWrong(fault);
-  if (!wrong) Fail(std::string());
+  if (!wrong) FailUnfinished();
   // A file that did not get its full size, on a disk without room for it, was cut short by the
   // full disk.
   if (fault == FileFault::kMissing || fault == FileFault::kIncomplete) {

@@ -44,8 +44,8 @@ class Extraction {
   Extraction(const Extraction&) = delete;
   Extraction& operator=(const Extraction&) = delete;
 
-  // Starts the script, once the archive program is still there as written; a security program
-  // may have removed it.
+  // Starts the script in the target folder, once the archive program is still there as
+  // written; a security program may have removed it.
   void Start(const std::string& script);
   // Return once the folder, or the file, exists; tested before the first pause, so that one
   // left by an earlier installation ends the wait at once.
@@ -65,6 +65,8 @@ class Extraction {
   void WaitUntil(std::uint64_t moment, FolderWatch* watch);
   std::string ArchiveProgramCause();
   [[noreturn]] void Fail(const std::string& cause);
+  // The extraction gave no sign of ending in time.
+  [[noreturn]] void FailUnfinished();
   [[noreturn]] void FailOnFiles();
 
   OperatingSystem& os_;

@@ -19,6 +19,8 @@ FolderObservation ObserveTargetFolder(OperatingSystem& os, const std::string& ta
 
 std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
                                      const std::string& extracted) {
+  // Held from the first look, so that the folder looked at is the folder used.
+  hold_ = os.HoldFolder(target);
   const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
   FolderVerdict verdict = JudgeTargetFolder(seen);
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
@@ -37,22 +39,51 @@ std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& tar
 
 std::string FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
                                       const PayloadPlacement& payload) {
-  std::vector<TreeEntry> entries = os.ListTree(target);
   std::vector<std::string> payload_paths;
   payload_paths.reserve(payload.files.size());
   for (const PlacedFile& file : payload.files) payload_paths.push_back(file.path);
-  if (keeps_access_control_)
-    for (TreeEntry& entry : entries)
-      if (NeedsOwner(entry, payload_paths)) entry.owner = os.OwnerOf(entry.path);
-  const FolderVerdict verdict = JudgeTree(target, entries, payload_paths, keeps_access_control_);
+  std::vector<TreeEntry> entries;
+  auto judge = [&] {
+    entries = os.ListTree(target);
+    if (keeps_access_control_)
+      for (TreeEntry& entry : entries)
+        if (NeedsOwner(entry, payload_paths)) entry.owner = os.OwnerOf(entry.path);
+    return JudgeTree(target, entries, payload_paths, keeps_access_control_);
+  };
+  FolderVerdict verdict = judge();
+  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
+  // Taking the folder over reached what lies below only by inheritance, which changes no owner
+  // and passes by any entry with protection of its own; an owner can always change its entry.
+  if (protected_.empty() || entries.empty()) return {};
+  os.ProtectTree(target, entries);
+  // Until then the entries' owners could still change them: look again.
+  verdict = judge();
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
   return {};
 }
 
+void FolderTakeover::KeepUntilRead(std::unique_ptr<Process> launcher) {
+  launcher_ = std::move(launcher);
+}
+
 void FolderTakeover::GiveBack(OperatingSystem& os) {
-  if (protected_.empty()) return;
+  // A line added to the launcher while the command interpreter still reads it would run as
+  // administrator.
+  if (launcher_) {
+    const std::uint64_t end = os.Milliseconds() + kLauncherReadMs;
+    for (std::uint64_t now = os.Milliseconds(); !launcher_->ExitStatus() && now < end;
+         now = os.Milliseconds())
+      os.Wait(static_cast<std::uint32_t>(end - now), launcher_.get(), nullptr);
+    launcher_.reset();
+  }
+  if (protected_.empty()) {
+    hold_.reset();
+    return;
+  }
   const std::string folder = std::move(protected_);
   protected_.clear();
+  // Let go only once its security is back, whatever happens.
+  const std::unique_ptr<FolderHold> hold = std::move(hold_);
   os.RestoreFolderSecurity(folder);
 }
 

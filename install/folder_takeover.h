@@ -3,6 +3,8 @@
 // the security it inherits from its disk when the installation ends.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "install/folder_safety.h"
@@ -11,22 +13,32 @@
 
 namespace install {
 
+// How long the launcher's command interpreter is waited for before the folder is given back.
+inline constexpr std::uint64_t kLauncherReadMs = 5'000;
+
 class FolderTakeover {
  public:
   // Protects the folder when it is safe to use and returns nothing (an empty text); otherwise
   // returns the message saying why it is refused. Throws when the folder cannot be protected.
   std::string TakeOver(OperatingSystem& os, const std::string& target,
                        const std::string& extracted);
-  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder:
-  // returns nothing when the extraction may go there, otherwise the message saying why not.
+  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder,
+  // makes it the administrators' and looks again: returns nothing when the extraction may go
+  // there, otherwise the message saying why not. Throws when the security cannot be set.
   std::string CheckTree(OperatingSystem& os, const std::string& target,
                         const PayloadPlacement& payload);
-  // Gives a folder that TakeOver protected its inherited security back; throws when that fails.
+  // Keeps the process that reads the launcher script, so that the folder is given back only once
+  // it has ended.
+  void KeepUntilRead(std::unique_ptr<Process> launcher);
+  // Gives a folder that TakeOver protected its inherited security back, once the launcher's
+  // process has ended or a few seconds have passed; throws when that fails.
   void GiveBack(OperatingSystem& os);
 
  private:
   std::string protected_;  // the folder TakeOver protected; empty for none
   bool keeps_access_control_ = true;
+  std::unique_ptr<Process> launcher_;
+  std::unique_ptr<FolderHold> hold_;  // from the first look until given back
 };
 
 }  // namespace install

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "install/folder_takeover.h"
 #include "install/install_window.h"
 #include "install/operating_system.h"
 
@@ -22,7 +23,9 @@ inline constexpr std::uint64_t kAfterSetupProgramMs = 60'000;
 // writing anything; writes the payload and the archive program into the target folder, runs the
 // extraction, waits for it, checks every extracted file against the payload's catalogue, starts
 // the installed application and deletes the temporary files. Whatever happens, the temporary files
-// are deleted, Close is enabled and the cursor restored before any error is shown.
-void InstallSystem(InstallWindow& window, OperatingSystem& os);
+// are deleted, Close is enabled and the cursor restored before any error is shown. The target
+// folder is held in `folder`: given back when the installation stops, kept after a complete one
+// until the caller gives it back as the installer ends.
+void InstallSystem(InstallWindow& window, OperatingSystem& os, FolderTakeover& folder);
 
 }  // namespace install

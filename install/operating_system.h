@@ -50,6 +50,12 @@ class FolderWatch {
   virtual ~FolderWatch() = default;
 };
 
+// A folder held open so that it cannot be renamed away and replaced; let go when destroyed.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+};
+
 // The room on a disk.
 struct DiskSpace {
   std::uint64_t free = 0;     // bytes this user may still write
@@ -88,6 +94,13 @@ class OperatingSystem {
   // SYSTEM and Administrators full control and Users read and execute, inherited by everything
   // below. Throws for a reparse point or when the security cannot be set.
   virtual void ProtectFolder(const std::string& path) = 0;
+  // Makes every entry below the folder the administrators', as the folder is: owner
+  // Administrators, and the folder's entries as inherited ones in place of each entry's own (its
+  // protection removed). Links are left alone. Throws, naming the entry, when one cannot be set.
+  virtual void ProtectTree(const std::string& folder, const std::vector<TreeEntry>& entries) = 0;
+  // Holds the folder itself (not what a reparse point there leads to) open without letting it
+  // be deleted or renamed; nothing when it cannot be opened.
+  virtual std::unique_ptr<FolderHold> HoldFolder(const std::string& path) = 0;
   // Gives the folder back the security it inherits from its parent: explicit entries removed,
   // inheritance enabled, and so passed on below. Throws when that fails.
   virtual void RestoreFolderSecurity(const std::string& path) = 0;
@@ -95,12 +108,14 @@ class OperatingSystem {
   virtual bool DirectoryExists(const std::string& path) = 0;
   // True only for an existing entry that is not a directory.
   virtual bool FileExists(const std::string& path) = 0;
-  // Opens the file with the shell's default action in a hidden window, without parameters or
-  // working folder, and returns at once; the outcome is not reported.
-  virtual void OpenHidden(const std::string& path) = 0;
+  // Opens the file with the shell's default action in a hidden window, without parameters, in
+  // the working folder given (never the installer's own, which may be any download folder), and
+  // returns at once; the outcome is not reported.
+  virtual void OpenHidden(const std::string& path, const std::string& working_folder) = 0;
   // Opens the file as OpenHidden does, but keeps the process started; nothing when the system
   // does not hand one over. Throws when the system says it could not start anything.
-  virtual std::unique_ptr<Process> StartHidden(const std::string& path) = 0;
+  virtual std::unique_ptr<Process> StartHidden(const std::string& path,
+                                               const std::string& working_folder) = 0;
   // Watches the folder and everything below it; nothing when the system cannot.
   virtual std::unique_ptr<FolderWatch> WatchFolder(const std::string& path) = 0;
   // Returns after `milliseconds`, or earlier when the window has input or messages waiting,

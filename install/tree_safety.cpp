@@ -7,9 +7,9 @@
 namespace install {
 namespace {
 
-constexpr std::string_view kCodeExtensions[] = {".EXE", ".DLL", ".COM", ".BAT", ".CMD",
-                                                ".OCX", ".CPL", ".SCR", ".SYS", ".DRV",
-                                                ".LOCAL", ".MANIFEST"};
+constexpr std::string_view kCodeExtensions[] = {".EXE", ".DLL", ".COM",   ".BAT",
+                                                ".CMD", ".OCX", ".CPL",   ".SCR",
+                                                ".SYS", ".DRV", ".LOCAL", ".MANIFEST"};
 
 // The last part of a path, a folder's without its trailing '\'.
 std::string_view LastPart(std::string_view path) {
@@ -20,9 +20,9 @@ std::string_view LastPart(std::string_view path) {
 
 // Windows compares names without regard to letter case.
 bool SamePath(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiUpper(x) == AsciiUpper(y);
+         });
 }
 
 std::string Below(const std::string& target, const std::string& path) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "install/extraction.h"
 #include "install/failure_texts.h"
@@ -53,7 +55,7 @@ struct Installation : doubles::TestWindow {
     for (const std::string& entry : os.log)
       if (entry.rfind("resource", 0) != 0 && entry.rfind("release", 0) != 0 &&
           entry.rfind("probe", 0) != 0 && entry.rfind("read", 0) != 0 &&
-          entry.rfind("walk", 0) != 0)
+          entry.rfind("walk", 0) != 0 && entry.rfind("hold", 0) != 0)
         steps.push_back(entry);
     return steps;
   }
@@ -81,8 +83,12 @@ TEST(InstallSequence, CompleteInstallation) {
                    "save " + X("un7zip_qelsystemii.bat"), "open " + X("un7zip_qelsystemii.bat"),
                    "write " + T("install.bat"), "open " + T("install.bat"),
                    "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"), "delete " + T("7z.exe"),
-                   "delete " + T("un7zip_duzozudiv.bat"), "restore " + std::string(kTarget)}));
-  EXPECT_TRUE(w.os.protected_folders.empty());
+                   "delete " + T("un7zip_duzozudiv.bat")}));
+  // Each script starts in the folder it works in, never the installer's own.
+  EXPECT_EQ(w.os.started_in,
+            (std::map<std::string, std::string>{{T("un7zip_duzozudiv.bat"), kTarget},
+                                                {X("un7zip_qelsystemii.bat"), kExtracted},
+                                                {T("install.bat"), kExtracted}}));
   Paths left;
   for (const auto& [path, bytes] : w.os.files)
     if (path.rfind(kExtracted, 0) != 0) left.push_back(path);
@@ -101,6 +107,11 @@ TEST(InstallSequence, CompleteInstallation) {
   // Folder after 1.5 s, 10 s, the probe at 30 s, 60 s.
   EXPECT_GE(w.clock.now(), 90'000u);
   EXPECT_LT(w.clock.now(), 92'000u);
+  // The folder stays the administrators' until the installer ends.
+  EXPECT_EQ(w.os.protected_folders, std::set<std::string>{kTarget});
+  w.main.reset();
+  EXPECT_EQ(w.os.log.back(), "restore " + std::string(kTarget));
+  EXPECT_TRUE(w.os.protected_folders.empty());
 }
 
 TEST(InstallSequence, DeletionFailureIsIgnored) {
@@ -384,6 +395,15 @@ void Prepared(Installation& w, install::FolderFacts facts) {
   w.os.folder_facts[kTarget] = facts;
 }
 
+// An earlier installation, complete.
+void Earlier(Installation& w) {
+  for (const char* folder : {kTarget, kExtracted}) w.os.directories.insert(folder);
+  w.os.directories.insert(X("客户端\\"));
+  for (const auto& [path, bytes] : doubles::kExtractedFiles) w.os.files[X(path)] = bytes;
+  w.os.files[X("zerarivur.exe")] = doubles::kProbeContent;
+  w.os.files[T("install.bat")] = "start";
+}
+
 constexpr install::FolderFacts kForeign{true, false, true, install::FolderOwner::kSomeoneElse};
 constexpr install::FolderFacts kWithoutAcls{true, false, false, install::FolderOwner::kUnknown};
 
@@ -437,7 +457,23 @@ INSTANTIATE_TEST_SUITE_P(
                   w.os.after_protect = [&w] { w.os.directories.insert(T("Codecs\\")); };
                 },
                 "其中有 \"Codecs\"，它会代替安装程序写入的文件运行",
-                {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "restore d:\\duzozudiv\\"}}),
+                {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "restore d:\\duzozudiv\\"}},
+        // An earlier installation that someone has changed below the folders the takeover sees.
+        Refusal{"LinkBelowTheExtractedFolder",
+                [](Installation& w) {
+                  Earlier(w);
+                  w.os.links.insert(X("客户端\\"));
+                },
+                "其中的 \"duzozudiv\\客户端\\\" 是指向别处的链接（重解析点）", kProtectedOnly},
+        Refusal{"ForeignLibraryBesideTheApplication",
+                [](Installation& w) {
+                  Earlier(w);
+                  w.os.files[X("version.dll")] = "MZ theirs";
+                  w.os.owners[X("version.dll")] = install::FolderOwner::kSomeoneElse;
+                },
+                "其中的 \"duzozudiv\\version.dll\" 不是安装包里的文件，却可能被当作程序运行，而它"
+                "的所有者不是管理员、系统或当前用户",
+                kProtectedOnly}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(InstallSequence, VolumeWithoutAclsIsInstalledToUnprotected) {
@@ -474,8 +510,31 @@ TEST(InstallSequence, FolderSecurityNotGivenBackIsReported) {
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_EQ(w.os.Logged("delete"), kTemporaryFiles);
-  EXPECT_EQ(w.toolkit.messages, Paths{"无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限"});
   EXPECT_TRUE(w["btnClose"].enabled);
+  EXPECT_TRUE(w.toolkit.messages.empty());
+  w.main.reset();  // the installer ends
+  EXPECT_EQ(w.toolkit.messages, Paths{"无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限"});
+}
+
+// The folder is given back once the command interpreter has read the launcher, and no later
+// than a few seconds after the installer ends.
+TEST(InstallSequence, FolderGivenBackOnceTheLauncherHasBeenRead) {
+  struct Case {
+    std::optional<std::uint64_t> launcher_ends_after_ms;
+    std::uint64_t given_back_after;  // the installer's end
+  };
+  for (const Case& c :
+       {Case{0, 0}, Case{2'000, 2'000}, Case{std::nullopt, install::kLauncherReadMs}}) {
+    Installation w;
+    w.os.script_ends_after_ms = c.launcher_ends_after_ms;
+    w.Install();
+    ASSERT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+    EXPECT_FALSE(w.os.protected_folders.empty());
+    const std::uint64_t ended = w.clock.now();
+    w.main.reset();
+    EXPECT_EQ(w.clock.now() - ended, c.given_back_after);
+    EXPECT_EQ(w.os.log.back(), "restore " + std::string(kTarget));
+  }
 }
 
 // Where the extraction's end cannot be seen (the process not handed over, or hanging), the
@@ -595,9 +654,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckTest,
                                           kEnded, Wrong(kConfig, install::FileFault::kMissing)},
                                     Check{"FolderOnTheWayIsALink",
                                           [](Installation& w, std::uint64_t start) {
-                                            w.clock.At(start + 5'000, [&w] {
-                                              w.os.links.insert(X("客户端\\"));
-                                            });
+                                            w.clock.At(start + 5'000,
+                                                       [&w] { w.os.links.insert(X("客户端\\")); });
                                           },
                                           kEnded,
                                           install::ExtractionFailedText(
@@ -702,7 +760,9 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   const auto before = w.os.files;
   w.Install();
   EXPECT_EQ(w.os.files, before);
-  EXPECT_EQ(w.Steps(), kProtectedOnly);
+  EXPECT_EQ(w.Steps(),
+            (Paths{"mkdir " + std::string(kTarget), "protect " + std::string(kTarget),
+                   "protect-tree " + std::string(kTarget), "restore " + std::string(kTarget)}));
   EXPECT_EQ(w.toolkit.messages,
             Paths{"下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
                   "\n使用它们的程序：澄岚汽车用品销售工作系统\n请关闭这些程序（包括正在运行的本系统"
@@ -718,6 +778,34 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   for (const auto& [path, bytes] : doubles::kExtractedFiles) EXPECT_EQ(w.os.files[X(path)], bytes);
+}
+
+// What lies below an earlier installation is made the administrators' before anything is
+// extracted there: a file of another user's would keep its owner's rights over it.
+TEST(InstallSequence, EarlierTreeIsMadeTheAdministratorsBeforeTheExtraction) {
+  Installation w;
+  Earlier(w);
+  w.os.owners[X("客户端\\")] = install::FolderOwner::kSomeoneElse;
+  w.os.owners[kConfig] = install::FolderOwner::kSomeoneElse;
+  w.Install();
+  EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+  EXPECT_TRUE(w.os.owners.empty());
+  const Paths steps = w.Steps();
+  EXPECT_LT(std::find(steps.begin(), steps.end(), "protect-tree " + std::string(kTarget)),
+            std::find(steps.begin(), steps.end(), "write " + T("duzozudiv.7z")));
+}
+
+TEST(InstallSequence, TreeThatCannotBeMadeTheAdministratorsIsGivenBack) {
+  Installation w;
+  Earlier(w);
+  w.os.protect_tree_fails_at = X("客户端\\");
+  w.Install();
+  EXPECT_EQ(w.toolkit.messages,
+            Paths{"无法设置 \"d:\\duzozudiv\\duzozudiv\\客户端\\\" 的权限：拒绝访问。"});
+  EXPECT_EQ(w.Steps(),
+            (Paths{"mkdir " + std::string(kTarget), "protect " + std::string(kTarget),
+                   "protect-tree " + std::string(kTarget), "restore " + std::string(kTarget)}));
+  w.ExpectStopped();
 }
 
 // Another program fills the disk after the space was checked: the missing file is put down to

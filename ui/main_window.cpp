@@ -77,7 +77,16 @@ void TMain::btnInstallClick() {
   }
 }
 
-void TMain::InstallSystem() { install::InstallSystem(*this, os_); }
+void TMain::InstallSystem() { install::InstallSystem(*this, os_, folder_); }
+
+TMain::~TMain() {
+  try {
+    folder_.GiveBack(os_);
+  } catch (const std::exception& error) {
+    // The window is gone; the message still reaches the user.
+    toolkit().ShowMessage(error.what());
+  }
+}
 
 void TMain::ProcessMessages() { toolkit().ProcessMessages(); }
 

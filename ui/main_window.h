@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "install/folder_takeover.h"
 #include "install/install_window.h"
 #include "install/operating_system.h"
 #include "ui/form.h"
@@ -27,6 +28,8 @@ inline constexpr char kInvalidDiskText[] = "安装盘无效";
 class TMain : public TForm, public install::InstallWindow {
  public:
   TMain(Toolkit& toolkit, install::OperatingSystem& os);
+  // Gives the target folder of a complete installation back as the installer ends.
+  ~TMain() override;
 
   TBCButton* BCButton1 = nullptr;
   TBCButton* btnInstall = nullptr;
@@ -64,6 +67,7 @@ class TMain : public TForm, public install::InstallWindow {
   void ShowMessage(const std::string& text) override;
 
   install::OperatingSystem& os_;
+  install::FolderTakeover folder_;
   bool installing_ = false;
 };
 

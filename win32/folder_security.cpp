@@ -17,6 +17,11 @@ namespace {
 // and files. 0x1200a9 is read and execute (FILE_GENERIC_READ | FILE_GENERIC_EXECUTE).
 constexpr wchar_t kProtectedFolder[] =
     L"O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+// What a folder and a file below it inherit from it ("ID": inherited), nothing of their own;
+// "AI": inheritance on, so that giving the folder back passes the disk's entries on to them.
+constexpr wchar_t kInheritingFolder[] =
+    L"O:BAD:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;0x1200a9;;;BU)";
+constexpr wchar_t kInheritingFile[] = L"O:BAD:AI(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)";
 
 // A SID of the NT authority, laid out as the system lays one out; the parts past `count` are
 // not part of it.
@@ -130,10 +135,10 @@ install::FolderOwner OwnerKind(PSID owner) {
                                  : install::FolderOwner::kSomeoneElse;
 }
 
-ProtectedFolderSecurity::ProtectedFolderSecurity() {
+ProtectedFolderSecurity::ProtectedFolderSecurity(const wchar_t* sddl) {
   PSECURITY_DESCRIPTOR raw = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolder, SDDL_REVISION_1, &raw,
-                                                            nullptr))
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl ? sddl : kProtectedFolder,
+                                                            SDDL_REVISION_1, &raw, nullptr))
     ThrowSystemError("无法建立文件夹的权限", GetLastError());
   descriptor_.reset(raw);
 }
@@ -175,6 +180,48 @@ void Win32System::ProtectFolder(const std::string& path) {
       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
       security.owner(), nullptr, security.dacl(), nullptr);
   if (code != ERROR_SUCCESS) ThrowSystemError("无法设置文件夹 ", path, " 的权限", code);
+}
+
+// Each entry through a handle to itself, so that what is set is what was listed; a link is left
+// alone.
+void Win32System::ProtectTree(const std::string& /*folder*/,
+                              const std::vector<install::TreeEntry>& entries) {
+  const ProtectedFolderSecurity for_folders(kInheritingFolder), for_files(kInheritingFile);
+  // Shared fully: the installed application may be reading its files.
+  for (const install::TreeEntry& entry : entries) {
+    if (entry.link) continue;
+    FileHandle handle = OpenFolder(entry.path, READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (!handle) ThrowSystemError("无法设置 ", entry.path, " 的权限", GetLastError());
+    if (AttributesOf(handle.get(), entry.path) & FILE_ATTRIBUTE_REPARSE_POINT)
+      throw install::Failure(
+          AboutPath("", entry.path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
+    const ProtectedFolderSecurity& security = entry.folder ? for_folders : for_files;
+    const DWORD code = SetSecurityInfo(handle.get(), SE_FILE_OBJECT,
+                                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                           UNPROTECTED_DACL_SECURITY_INFORMATION,
+                                       security.owner(), nullptr, security.dacl(), nullptr);
+    if (code != ERROR_SUCCESS) ThrowSystemError("无法设置 ", entry.path, " 的权限", code);
+  }
+}
+
+namespace {
+
+class HeldFolder : public install::FolderHold {
+ public:
+  explicit HeldFolder(FileHandle folder) : folder_(std::move(folder)) {}
+
+ private:
+  FileHandle folder_;
+};
+
+}  // namespace
+
+std::unique_ptr<install::FolderHold> Win32System::HoldFolder(const std::string& path) {
+  // Without delete sharing: nobody can delete or rename it while it is held.
+  FileHandle folder = OpenFolder(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (!folder) return nullptr;
+  return std::make_unique<HeldFolder>(std::move(folder));
 }
 
 // Removes the folder's explicit entries and lets it inherit from its parent again, passed on

@@ -15,7 +15,8 @@ namespace win32 {
 // Users read and execute, to the folder and everything below it.
 class ProtectedFolderSecurity {
  public:
-  ProtectedFolderSecurity();
+  // Or the security in `sddl`, for what lies below such a folder.
+  explicit ProtectedFolderSecurity(const wchar_t* sddl = nullptr);
   PSECURITY_DESCRIPTOR descriptor() const { return descriptor_.get(); }
   PSID owner() const {
     PSID owner = nullptr;

@@ -14,12 +14,15 @@ std::optional<std::uint32_t> StartedProcess::ExitStatus() {
   return status;
 }
 
-std::unique_ptr<StartedProcess> StartThroughShell(const std::string& path) {
+std::unique_ptr<StartedProcess> StartThroughShell(const std::string& path,
+                                                  const std::string& working_folder, bool keep) {
   const std::wstring file = Wide(path);
+  const std::wstring folder = Wide(working_folder);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.fMask = (keep ? SEE_MASK_NOCLOSEPROCESS : 0) | SEE_MASK_FLAG_NO_UI;
   info.lpFile = file.c_str();
+  info.lpDirectory = folder.c_str();
   info.nShow = SW_HIDE;
   if (!ShellExecuteExW(&info)) ThrowSystemError("无法启动 ", path, "", GetLastError());
   if (!info.hProcess) return nullptr;

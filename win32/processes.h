@@ -33,8 +33,10 @@ class FolderChanges : public install::FolderWatch {
   ChangeNotification notification_;
 };
 
-// Opens the file through the shell, hidden, keeping the process where the shell hands one over.
-std::unique_ptr<StartedProcess> StartThroughShell(const std::string& path);
+// Opens the file through the shell, hidden, in the working folder, keeping the process where the
+// shell hands one over when `keep`; throws when the shell says nothing could be started.
+std::unique_ptr<StartedProcess> StartThroughShell(const std::string& path,
+                                                  const std::string& working_folder, bool keep);
 std::unique_ptr<FolderChanges> WatchChanges(const std::string& folder);
 
 // Waits on the message queue together with the process, while it runs, and the watch.

@@ -1,7 +1,6 @@
 #include "win32/win32_system.h"
 
 #include <restartmanager.h>
-#include <shellapi.h>
 
 #include <algorithm>
 
@@ -212,13 +211,17 @@ bool Win32System::FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void Win32System::OpenHidden(const std::string& path) {
+void Win32System::OpenHidden(const std::string& path, const std::string& working_folder) {
   // Whether anything started shows later, in the files the started program leaves.
-  ShellExecuteW(nullptr, nullptr, Wide(path).c_str(), nullptr, nullptr, SW_HIDE);
+  try {
+    StartThroughShell(path, working_folder, false);
+  } catch (const install::Failure&) {
+  }
 }
 
-std::unique_ptr<install::Process> Win32System::StartHidden(const std::string& path) {
-  return StartThroughShell(path);
+std::unique_ptr<install::Process> Win32System::StartHidden(const std::string& path,
+                                                           const std::string& working_folder) {
+  return StartThroughShell(path, working_folder, true);
 }
 
 std::unique_ptr<install::FolderWatch> Win32System::WatchFolder(const std::string& path) {

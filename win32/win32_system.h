@@ -43,11 +43,15 @@ class Win32System : public install::OperatingSystem {
   // The folder's security, in folder_security.cpp.
   install::FolderFacts InspectFolder(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
+  void ProtectTree(const std::string& folder,
+                   const std::vector<install::TreeEntry>& entries) override;
+  std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool FileExists(const std::string& path) override;
-  void OpenHidden(const std::string& path) override;
-  std::unique_ptr<install::Process> StartHidden(const std::string& path) override;
+  void OpenHidden(const std::string& path, const std::string& working_folder) override;
+  std::unique_ptr<install::Process> StartHidden(const std::string& path,
+                                                const std::string& working_folder) override;
   std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;

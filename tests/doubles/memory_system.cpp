@@ -176,6 +176,40 @@ std::vector<install::TreeEntry> MemorySystem::ListTree(const std::string& folder
   return entries;
 }
 
+// The entries become the Administrators'.
+void MemorySystem::ProtectTree(const std::string& folder,
+                               const std::vector<install::TreeEntry>& entries) {
+  log.push_back("protect-tree " + folder);
+  for (const install::TreeEntry& entry : entries) {
+    if (entry.link) continue;
+    if (entry.path == protect_tree_fails_at)
+      throw install::Failure("无法设置 \"" + entry.path + "\" 的权限：拒绝访问。");
+    owners.erase(entry.path);
+  }
+}
+
+namespace {
+
+class MemoryHold : public install::FolderHold {
+ public:
+  MemoryHold(std::set<std::string>& held, std::string path) : held_(held), path_(path) {
+    held_.insert(path_);
+  }
+  ~MemoryHold() override { held_.erase(path_); }
+
+ private:
+  std::set<std::string>& held_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<install::FolderHold> MemorySystem::HoldFolder(const std::string& path) {
+  if (!directories.contains(AsFolder(path))) return nullptr;
+  log.push_back("hold " + path);
+  return std::make_unique<MemoryHold>(held_folders, path);
+}
+
 install::FolderOwner MemorySystem::OwnerOf(const std::string& path) {
   auto found = owners.find(path);
   return found == owners.end() ? install::FolderOwner::kAdministrators : found->second;
@@ -191,6 +225,7 @@ void MemorySystem::ProtectFolder(const std::string& path) {
 }
 
 void MemorySystem::RestoreFolderSecurity(const std::string& path) {
+  if (!held_folders.contains(path)) log.push_back("restore without hold " + path);
   if (restore_fails) throw install::Failure("无法恢复文件夹 \"" + path + "\" 的权限");
   log.push_back("restore " + path);
   protected_folders.erase(AsFolder(path));
@@ -203,15 +238,22 @@ bool MemorySystem::DirectoryExists(const std::string& path) {
 
 bool MemorySystem::FileExists(const std::string& path) { return files.contains(path); }
 
-void MemorySystem::OpenHidden(const std::string& path) {
+void MemorySystem::OpenHidden(const std::string& path, const std::string& working_folder) {
   log.push_back("open " + path);
+  started_in[path] = working_folder;
   if (path.ends_with("\\un7zip_duzozudiv.bat")) StartExtraction(path);
 }
 
-std::unique_ptr<install::Process> MemorySystem::StartHidden(const std::string& path) {
+std::unique_ptr<install::Process> MemorySystem::StartHidden(const std::string& path,
+                                                            const std::string& working_folder) {
   log.push_back("open " + path);
-  std::optional<std::uint64_t> end;
-  if (path.ends_with("\\un7zip_duzozudiv.bat")) end = StartExtraction(path);
+  started_in[path] = working_folder;
+  if (!path.ends_with("\\un7zip_duzozudiv.bat")) {
+    std::optional<std::uint64_t> end;
+    if (script_ends_after_ms) clock_.At(*(end = clock_.now() + *script_ends_after_ms), [] {});
+    return std::make_unique<MemoryProcess>(clock_, end, 0);
+  }
+  const std::optional<std::uint64_t> end = StartExtraction(path);
   if (!extraction.held) return nullptr;
   return std::make_unique<MemoryProcess>(clock_, end, extraction.status);
 }

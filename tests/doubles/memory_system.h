@@ -60,15 +60,21 @@ class MemorySystem : public install::OperatingSystem {
   // Folders as InspectFolder reports them; a folder not listed here is an ordinary one of the
   // Administrators on a volume with ACLs.
   std::map<std::string, install::FolderFacts> folder_facts;
-  std::set<std::string> protected_folders;  // as ProtectFolder left them
+  std::set<std::string> protected_folders;             // as ProtectFolder left them
   std::map<std::string, install::FolderOwner> owners;  // of entries; unlisted: Administrators
-  std::function<void()> after_protect;      // someone acting before the protection takes hold
+  std::function<void()> after_protect;  // someone acting before the protection takes hold
   std::function<void(const std::string&)> after_write;  // someone acting once a file is written
   bool protect_fails = false;
+  std::string protect_tree_fails_at;   // the entry whose security cannot be set
+  std::set<std::string> held_folders;  // held open now
   bool restore_fails = false;
   // Puts another file in place of the one at the path, as someone else could.
   void Replace(const std::string& path, std::string bytes);
   Extraction extraction{1'500, 30'000};
+  // The command interpreter reading any other script ends this long after it starts; never
+  // when unset.
+  std::optional<std::uint64_t> script_ends_after_ms = 0;
+  std::map<std::string, std::string> started_in;  // script -> its working folder
 
   // Calls of Wait: what waiting costs.
   int waits = 0;
@@ -90,11 +96,15 @@ class MemorySystem : public install::OperatingSystem {
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
   install::FolderOwner OwnerOf(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
+  void ProtectTree(const std::string& folder,
+                   const std::vector<install::TreeEntry>& entries) override;
+  std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool FileExists(const std::string& path) override;
-  void OpenHidden(const std::string& path) override;
-  std::unique_ptr<install::Process> StartHidden(const std::string& path) override;
+  void OpenHidden(const std::string& path, const std::string& working_folder) override;
+  std::unique_ptr<install::Process> StartHidden(const std::string& path,
+                                                const std::string& working_folder) override;
   std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;

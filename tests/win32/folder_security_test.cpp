@@ -182,6 +182,57 @@ TEST_F(FolderSecurityTest, ProtectingTakesTheFolderOverAndRestoringInheritsFromT
       << "the protected entries stayed below";
 }
 
+// Below a taken-over folder, an entry with protection and entries of its own (as another user
+// could leave one) is made to inherit the folder's, and giving the folder back passes the disk's
+// on to it.
+TEST_F(FolderSecurityTest, TreeBelowIsTakenOverAndGivenBackWithTheFolder) {
+  const std::string target = Folder("duzozudiv");
+  const std::string below = Folder("duzozudiv\\duzozudiv");
+  os_.WriteFile(below + "\\app.exe", "MZ");
+  const bool kept = KeepsSecurityDescriptors(folder_.path());
+  PSECURITY_DESCRIPTOR raw = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;WD)",
+                                                                   SDDL_REVISION_1, &raw, nullptr));
+  win32::LocalMemory everyone(raw);
+  ASSERT_TRUE(SetFileSecurityW(win32::Wide(below).c_str(), DACL_SECURITY_INFORMATION, raw));
+
+  os_.ProtectFolder(target);
+  const std::vector<install::TreeEntry> entries = os_.ListTree(target + "\\");
+  ASSERT_EQ(entries.size(), 2u);
+  os_.ProtectTree(target + "\\", entries);
+  if (kept) {
+    for (const std::string& path : {below, below + "\\app.exe"}) {
+      const Security security = ReadSecurity(path);
+      EXPECT_FALSE(security.protected_dacl) << path;
+      EXPECT_TRUE(security.explicit_aces.empty()) << path;
+      EXPECT_EQ(security.inherited_aces, 3) << path;
+    }
+  }
+  os_.RestoreFolderSecurity(target);
+  if (!kept) GTEST_SKIP() << kNoDescriptors;
+  EXPECT_TRUE(ReadSecurity(below + "\\app.exe").explicit_aces.empty());
+  EXPECT_GT(ReadSecurity(below + "\\app.exe").inherited_aces, 0);
+}
+
+// While held, the folder can be neither renamed nor deleted; let go, it can. Wine does not
+// enforce sharing on a folder's rename.
+TEST_F(FolderSecurityTest, HeldFolderStaysWhereItIs) {
+  const std::string target = Folder("duzozudiv");
+  const std::string moved = folder_ / "moved";
+  {
+    const std::unique_ptr<install::FolderHold> hold = os_.HoldFolder(target);
+    ASSERT_TRUE(hold);
+    // The installer's own work on it goes on.
+    os_.ProtectFolder(target);
+    os_.RestoreFolderSecurity(target);
+    if (MoveFileW(win32::Wide(target).c_str(), win32::Wide(moved).c_str()))
+      GTEST_SKIP() << "this system lets a folder held without delete sharing be renamed (Wine)";
+    EXPECT_TRUE(os_.DirectoryExists(target));
+  }
+  EXPECT_TRUE(MoveFileW(win32::Wide(target).c_str(), win32::Wide(moved).c_str()));
+  EXPECT_FALSE(os_.HoldFolder(target));
+}
+
 // Any SID can be classified, whether or not this system lets a folder be given it as owner.
 TEST(FolderOwner, OwnersAreToldApart) {
   HANDLE raw = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -160,8 +161,10 @@ TEST_F(Win32SystemTest, RemoveFileIgnoresWhatCannotBeRemoved) {
 
 // The script records where it ran and what it was given, beside itself (cmd reads the script in
 // the system's code page, so it names no path of its own), and renames its record into place so
-// that a half-written one is never read.
-TEST_F(Win32SystemTest, OpenHiddenRunsAScriptWithoutParametersInTheCurrentFolder) {
+// that a half-written one is never read. It runs in the working folder given, not the
+// installer's own.
+TEST_F(Win32SystemTest, OpenHiddenRunsAScriptWithoutParametersInTheFolderGiven) {
+  MakeFolder("work");
   const std::string record = folder_ / "record.txt";
   os_.SaveLines(folder_ / "record.bat",
                 {
@@ -170,22 +173,20 @@ TEST_F(Win32SystemTest, OpenHiddenRunsAScriptWithoutParametersInTheCurrentFolder
                     "echo [%*]>> \"%~dp0record.part\"",
                     "move /y \"%~dp0record.part\" \"%~dp0record.txt\" > nul",
                 });
-  os_.OpenHidden(folder_ / "record.bat");
+  os_.OpenHidden(folder_ / "record.bat", folder_ / "work");
 
   const std::uint64_t deadline = os_.Milliseconds() + 30'000;
   while (!os_.FileExists(record) && os_.Milliseconds() < deadline) os_.Wait(50, nullptr, nullptr);
   ASSERT_TRUE(os_.FileExists(record)) << "the script did not run within 30 s";
-
-  wchar_t current[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
-  ASSERT_GT(length, 0u);
-  EXPECT_EQ(ReadBytes(record), win32::Utf8({current, length}) + "\r\n[]\r\n");
+  // cmd writes in the system code page, GBK here.
+  EXPECT_EQ(os_.DecodeGbk(ReadBytes(record)), folder_ / "work" + "\r\n[]\r\n");
 }
 
 // The script's process is held until it ends, and gives its status: the last command's.
 TEST_F(Win32SystemTest, StartHiddenHoldsTheScriptsProcessAndItsStatus) {
   os_.SaveLines(folder_ / "status.bat", {"@echo off", "cmd /c exit 7"});
-  const std::unique_ptr<install::Process> process = os_.StartHidden(folder_ / "status.bat");
+  const std::unique_ptr<install::Process> process =
+      os_.StartHidden(folder_ / "status.bat", folder_ / "");
   ASSERT_TRUE(process);
   const std::uint64_t start = os_.Milliseconds();
   while (!process->ExitStatus() && os_.Milliseconds() - start < 30'000)
@@ -198,7 +199,7 @@ TEST_F(Win32SystemTest, StartHiddenHoldsTheScriptsProcessAndItsStatus) {
 }
 
 TEST_F(Win32SystemTest, StartHiddenOfAMissingFileFails) {
-  EXPECT_THROW(os_.StartHidden(folder_ / "absent.bat"), install::Failure);
+  EXPECT_THROW(os_.StartHidden(folder_ / "absent.bat", folder_ / ""), install::Failure);
 }
 
 // A change in the folder ends a wait on it; with none the wait runs its time.
@@ -263,6 +264,26 @@ TEST_F(Win32SystemTest, PlainFoldersAreNoLinks) {
     EXPECT_FALSE(os_.IsLink(path)) << path;
     EXPECT_FALSE(os_.InspectFolder(path).reparse_point) << path;
   }
+}
+
+TEST_F(Win32SystemTest, ListTreeWalksEverythingBelowTheFolder) {
+  MakeFolder("tree");
+  MakeFolder("tree\\客户端");
+  MakeFolder("tree\\客户端\\skin");
+  MakeFile("tree\\a.exe");
+  MakeFile("tree\\客户端\\skin\\logo.bmp");
+  std::vector<std::string> seen;
+  for (const install::TreeEntry& entry : os_.ListTree(folder_ / "tree\\")) {
+    EXPECT_FALSE(entry.link) << entry.path;
+    EXPECT_EQ(entry.folder, entry.path.ends_with('\\')) << entry.path;
+    seen.push_back(entry.path.substr((folder_ / "tree\\").size()));
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"a.exe", "客户端\\", "客户端\\skin\\",
+                                            "客户端\\skin\\logo.bmp"}));
+  EXPECT_TRUE(os_.ListTree(folder_ / "tree\\客户端\\skin\\").size() == 1);
+  EXPECT_THROW(os_.ListTree(folder_ / "absent\\"), install::Failure);
+  EXPECT_TRUE(install::TrustedOwner(os_.OwnerOf(folder_ / "tree\\a.exe")));
 }
 
 TEST_F(Win32SystemTest, DigestReadsTheWholeFileAndSizeLooksOnlyAtFiles) {
