@@ -23,6 +23,7 @@ from installer_user import (AGREE, AGREE_FACE, APP, AWAY, BOX, BOX_REGION, CLOSE
                             end_application, expect, expect_installed, installed_files,
                             last_deflated_entry, message_ems, message_lines, payload_files,
                             spliced_copy, target)
+from linked_folders import case_linked_folder
 from wine_harness import Failure, hex_colour, near, wait_until
 
 # The messages' texts, as the user reads them.
@@ -591,6 +592,9 @@ def case_read_only(args):
 
 
 CASES = {
+    "linked-target": lambda a: case_linked_folder(a, "target"),
+    "linked-extracted": lambda a: case_linked_folder(a, "extracted"),
+    "linked-payload-folder": lambda a: case_linked_folder(a, "payload-folder"),
     "window": case_window,
     "complete": case_complete,
     "probe-e": lambda a: case_probe(a, ["e", "f"], "e"),
