@@ -39,25 +39,27 @@ std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& tar
 
 std::string FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
                                       const PayloadPlacement& payload) {
-  std::vector<std::string> payload_paths;
-  payload_paths.reserve(payload.files.size());
-  for (const PlacedFile& file : payload.files) payload_paths.push_back(file.path);
-  std::vector<TreeEntry> entries;
-  auto judge = [&] {
-    entries = os.ListTree(target);
-    if (keeps_access_control_)
-      for (TreeEntry& entry : entries)
-        if (NeedsOwner(entry, payload_paths)) entry.owner = os.OwnerOf(entry.path);
-    return JudgeTree(target, entries, payload_paths, keeps_access_control_);
-  };
-  FolderVerdict verdict = judge();
-  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
+  payload_paths_.clear();
+  payload_paths_.reserve(payload.files.size());
+  for (const PlacedFile& file : payload.files) payload_paths_.push_back(file.path);
+  return JudgeTreeBelow(os, target);
+}
+
+std::string FolderTakeover::ProtectTree(OperatingSystem& os, const std::string& target) {
   // Taking the folder over reached what lies below only by inheritance, which changes no owner
   // and passes by any entry with protection of its own; an owner can always change its entry.
-  if (protected_.empty() || entries.empty()) return {};
-  os.ProtectTree(target, entries);
+  if (protected_.empty() || tree_.empty()) return {};
+  os.ProtectTree(target, tree_);
   // Until then the entries' owners could still change them: look again.
-  verdict = judge();
+  return JudgeTreeBelow(os, target);
+}
+
+std::string FolderTakeover::JudgeTreeBelow(OperatingSystem& os, const std::string& target) {
+  tree_ = os.ListTree(target);
+  if (keeps_access_control_)
+    for (TreeEntry& entry : tree_)
+      if (NeedsOwner(entry, payload_paths_)) entry.owner = os.OwnerOf(entry.path);
+  const FolderVerdict verdict = JudgeTree(target, tree_, payload_paths_, keeps_access_control_);
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
   return {};
 }

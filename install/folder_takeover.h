@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "install/folder_safety.h"
 #include "install/operating_system.h"
@@ -22,11 +23,13 @@ class FolderTakeover {
   // returns the message saying why it is refused. Throws when the folder cannot be protected.
   std::string TakeOver(OperatingSystem& os, const std::string& target,
                        const std::string& extracted);
-  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder,
-  // makes it the administrators' and looks again: returns nothing when the extraction may go
-  // there, otherwise the message saying why not. Throws when the security cannot be set.
+  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder:
+  // returns nothing when the extraction may go there, otherwise the message saying why not.
   std::string CheckTree(OperatingSystem& os, const std::string& target,
                         const PayloadPlacement& payload);
+  // Makes what CheckTree saw the administrators', just before anything is written, and looks
+  // again, answering as CheckTree does. Throws when the security cannot be set.
+  std::string ProtectTree(OperatingSystem& os, const std::string& target);
   // Keeps the process that reads the launcher script, so that the folder is given back only once
   // it has ended.
   void KeepUntilRead(std::unique_ptr<Process> launcher);
@@ -39,6 +42,10 @@ class FolderTakeover {
   bool keeps_access_control_ = true;
   std::unique_ptr<Process> launcher_;
   std::unique_ptr<FolderHold> hold_;  // from the first look until given back
+  std::vector<std::string> payload_paths_;
+  std::vector<TreeEntry> tree_;  // as last seen
+
+  std::string JudgeTreeBelow(OperatingSystem& os, const std::string& target);
 };
 
 }  // namespace install

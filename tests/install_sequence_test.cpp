@@ -760,9 +760,8 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   const auto before = w.os.files;
   w.Install();
   EXPECT_EQ(w.os.files, before);
-  EXPECT_EQ(w.Steps(),
-            (Paths{"mkdir " + std::string(kTarget), "protect " + std::string(kTarget),
-                   "protect-tree " + std::string(kTarget), "restore " + std::string(kTarget)}));
+  // Nothing below the folder has been changed either.
+  EXPECT_EQ(w.Steps(), kProtectedOnly);
   EXPECT_EQ(w.toolkit.messages,
             Paths{"下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
                   "\n使用它们的程序：澄岚汽车用品销售工作系统\n请关闭这些程序（包括正在运行的本系统"
