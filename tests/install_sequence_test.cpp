@@ -476,6 +476,20 @@ INSTANTIATE_TEST_SUITE_P(
                 kProtectedOnly}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
+// A folder that another user creates just before the installer does is not the installer's: it
+// is judged as one found there, owner first, and nothing is done to it.
+TEST(InstallSequence, FolderThatAppearsJustBeforeItIsCreatedIsJudgedByItsOwner) {
+  Installation w;
+  w.os.before_mkdir = [&w] { Prepared(w, kForeign); };
+  w.Install();
+  EXPECT_EQ(w.Steps(), Paths{"mkdir " + std::string(kTarget)});
+  ASSERT_EQ(w.toolkit.messages.size(), 1u);
+  EXPECT_NE(w.toolkit.messages[0].find("它的所有者不是管理员、系统或当前用户"), std::string::npos)
+      << w.toolkit.messages[0];
+  EXPECT_EQ(w.os.files.at(T("7z.exe")), "theirs");
+  w.ExpectStopped();
+}
+
 TEST(InstallSequence, VolumeWithoutAclsIsInstalledToUnprotected) {
   Installation w;
   Prepared(w, kWithoutAcls);

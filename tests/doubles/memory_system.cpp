@@ -137,6 +137,7 @@ void MemorySystem::Replace(const std::string& path, std::string bytes) {
 }
 
 void MemorySystem::MakeDirectory(const std::string& path) {
+  if (before_mkdir) before_mkdir();
   log.push_back("mkdir " + path);
   if (Writable(path) && directories.insert(AsFolder(path)).second)
     protected_folders.insert(AsFolder(path));

@@ -63,6 +63,7 @@ class MemorySystem : public install::OperatingSystem {
   std::set<std::string> protected_folders;             // as ProtectFolder left them
   std::map<std::string, install::FolderOwner> owners;  // of entries; unlisted: Administrators
   std::function<void()> after_protect;  // someone acting before the protection takes hold
+  std::function<void()> before_mkdir;   // someone acting just before a folder is created
   std::function<void(const std::string&)> after_write;  // someone acting once a file is written
   bool protect_fails = false;
   std::string protect_tree_fails_at;   // the entry whose security cannot be set
