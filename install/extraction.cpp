@@ -30,14 +30,6 @@ class Extraction::FileCheck {
 
   bool Done(const Seen& seen) const { return seen.right == files_.size(); }
 
-  // A folder on the way that is a link puts the files elsewhere: they would not be the ones
-  // extracted here.
-  const std::string* LinkedFolder() {
-    for (const std::string& folder : folders_)
-      if (os_.IsLink(folder)) return &folder;
-    return nullptr;
-  }
-
   // Throws for a folder on the way that is a link.
   Seen Pass() {
     if (const std::string* folder = LinkedFolder())
@@ -71,6 +63,14 @@ class Extraction::FileCheck {
   }
 
  private:
+  // A folder on the way that is a link puts the files elsewhere: they would not be the ones
+  // extracted here.
+  const std::string* LinkedFolder() {
+    for (const std::string& folder : folders_)
+      if (os_.IsLink(folder)) return &folder;
+    return nullptr;
+  }
+
   // Pending events are handled at least this often while the files are read.
   static constexpr std::uint64_t kPumpEveryMs = 50;
 

@@ -133,6 +133,16 @@ class Run:
         w.move(*AWAY)
         wait_until(lambda: not near(self.face(INSTALL_FACE), NORMAL), 5, "Install to be disabled")
 
+    def install_completely(self, program=None):
+        """A whole installation on d: by the user, checked, then Close: the earlier installation
+        that a case builds on."""
+        w = self.open(program)
+        self.agree()
+        self.install()
+        expect_installed(self, "d", self.args.install_lines)
+        w.click(*CLOSE)
+        expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+
     def display_ems(self):
         return text_ems(self.window.region(*DISPLAY_REGION), DISPLAY_REGION[2], red_text)
 

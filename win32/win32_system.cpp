@@ -236,15 +236,12 @@ void Win32System::Wait(std::uint32_t milliseconds, install::Process* process,
 }
 
 bool Win32System::CanReplace(const std::string& path) {
-  const std::wstring name = Wide(path);
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const DWORD attributes = PathAttributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;
   // The archive program clears a read-only attribute before it replaces a file, so such a file
   // is asked for deletion alone; any program holding it open still refuses that.
   const DWORD access = attributes & FILE_ATTRIBUTE_READONLY ? DELETE : GENERIC_WRITE | DELETE;
-  FileHandle file(CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (file) return true;
+  if (OpenEntry(path, access, 0, 0)) return true;
   const DWORD code = GetLastError();
   return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }

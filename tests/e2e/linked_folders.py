@@ -6,8 +6,7 @@ and start nothing."""
 import pathlib
 import tempfile
 
-from installer_user import (CLOSE, Run, applications, end_application, expect, expect_installed,
-                            target)
+from installer_user import CLOSE, Run, applications, end_application, expect, target
 
 REFUSAL = ('文件夹 "d:\\duzozudiv\\" 不安全：{}。为安全起见，安装程序没有写入或删除任何文件。'
            "请删除或重命名这个文件夹后再运行安装程序。")
@@ -32,12 +31,7 @@ def case_linked_folder(args, where):
         else:
             # A complete installation first, its application closed, then one of its payload
             # folders moved away and a link put in its place.
-            w = run.open()
-            run.agree()
-            run.install()
-            expect_installed(run, "d", args.install_lines)
-            w.click(*CLOSE)
-            expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+            run.install_completely()
             end_application(run.machine)
             folder = t / "duzozudiv" / "客户端"
             folder.rename(elsewhere / "客户端")

@@ -393,12 +393,7 @@ def case_upgrade_in_use(args):
         changed = sorted(name for name in first if first[name] != second[name])
         expect(len(changed) == 2, f"the versions differ in {changed}")
 
-        w = run.open()
-        run.agree()
-        run.install()
-        expect_installed(run, "d", args.install_lines)
-        w.click(*CLOSE)
-        expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+        run.install_completely()
         installed = installed_files(t)
         expect(all(installed.get(name) == data for name, data in first.items()),
                "version 1 was not installed as it is in its payload")
