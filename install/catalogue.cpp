@@ -1,6 +1,6 @@
 #include "install/catalogue.h"
 
-#include "install/ascii.h"
+#include "base/ascii.h"
 
 namespace install {
 
@@ -14,7 +14,7 @@ std::string ExtractedFolder(const std::string& disk_root) {
 
 std::string InstallResourceName(const std::string& disk_root) {
   std::string name = "?INSTALL";
-  name.front() = AsciiUpper(disk_root.empty() ? '\0' : disk_root.front());
+  name.front() = base::AsciiUpper(disk_root.empty() ? '\0' : disk_root.front());
   return name;
 }
 

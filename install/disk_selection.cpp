@@ -1,6 +1,6 @@
 #include "install/disk_selection.h"
 
-#include "install/ascii.h"
+#include "base/ascii.h"
 
 namespace install {
 
@@ -19,7 +19,7 @@ std::string ResolveDiskRoot(InstallWindow& window) {
 
 bool IsValidDiskRoot(const std::string& disk_root) {
   if (disk_root.size() != 3) return false;
-  const char letter = AsciiUpper(disk_root[0]);
+  const char letter = base::AsciiUpper(disk_root[0]);
   return letter >= 'A' && letter <= 'Z' && disk_root[1] == ':' && disk_root[2] == '\\';
 }
 

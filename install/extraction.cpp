@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/failure.h"
 #include "install/catalogue.h"
 #include "install/disk_room.h"
-#include "install/failure.h"
 #include "install/failure_texts.h"
 
 namespace install {
@@ -33,7 +33,7 @@ class Extraction::FileCheck {
   // Throws for a folder on the way that is a link.
   Seen Pass() {
     if (const std::string* folder = LinkedFolder())
-      throw Failure(ExtractionFailedText(LinkedFolderCause(*folder)));
+      throw base::Failure(ExtractionFailedText(LinkedFolderCause(*folder)));
     Seen seen;
     std::uint64_t pumped = os_.Milliseconds();
     for (File& file : files_) {
@@ -216,7 +216,9 @@ std::string Extraction::ArchiveProgramCause() {
   return {};
 }
 
-void Extraction::Fail(const std::string& cause) { throw Failure(ExtractionFailedText(cause)); }
+void Extraction::Fail(const std::string& cause) {
+  throw base::Failure(ExtractionFailedText(cause));
+}
 
 void Extraction::FailUnfinished() {
   const std::string removed = ArchiveProgramCause();

@@ -1,6 +1,6 @@
 // The extraction under way: its script started and, where the system hands it over, its
 // process held; the waits on it; and the check of every extracted file against the payload's
-// catalogue before the installed application is started. Every failure is thrown as Failure
+// catalogue before the installed application is started. Every failure is thrown
 // with "解压安装文件失败" and the cause the installer found.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "install/failure_texts.h"
 
-#include "install/failure.h"
+#include "base/decimal.h"
+#include "base/failure.h"
 
 namespace install {
 namespace {
@@ -21,7 +22,8 @@ std::string Drive(const std::string& disk_root) {
 // the room look larger than it is.
 std::string Megabytes(std::uint64_t bytes, bool round_up) {
   constexpr std::uint64_t kMegabyte = 1024 * 1024;
-  return Decimal(static_cast<unsigned long>((bytes + (round_up ? kMegabyte - 1 : 0)) / kMegabyte));
+  return base::Decimal(
+      static_cast<unsigned long>((bytes + (round_up ? kMegabyte - 1 : 0)) / kMegabyte));
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ std::string ExtractionStatusCause(std::uint32_t status) {
     case 9009:
       return ArchiveProgramRemovedCause("7z.exe");
   }
-  return "解压程序异常结束（代码 " + Decimal(status) + "）。" + kRunAgain;
+  return "解压程序异常结束（代码 " + base::Decimal(status) + "）。" + kRunAgain;
 }
 
 std::string WrongFileCause(const std::string& path, FileFault fault) {
@@ -88,7 +90,7 @@ std::string FilesInUseText(const std::vector<std::string>& paths,
                            const std::vector<std::string>& programs) {
   std::string text = "下列文件正在被其他程序使用，无法替换：\n";
   for (std::size_t i = 0; i < paths.size() && i < kFilesListed; ++i) (text += paths[i]) += '\n';
-  if (paths.size() > kFilesListed) text += "……共 " + Decimal(paths.size()) + " 个文件\n";
+  if (paths.size() > kFilesListed) text += "……共 " + base::Decimal(paths.size()) + " 个文件\n";
   if (!programs.empty()) {
     text += "使用它们的程序：";
     for (std::size_t i = 0; i < programs.size(); ++i) {

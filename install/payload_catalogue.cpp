@@ -1,6 +1,7 @@
 #include "install/payload_catalogue.h"
 
-#include "install/failure.h"
+#include "base/decimal.h"
+#include "base/failure.h"
 
 namespace install {
 namespace {
@@ -25,9 +26,9 @@ constexpr unsigned long kWholeArchive = ~0ul;
 // The end record counts entries in 16 bits, so the number fits any unsigned long.
 [[noreturn]] void Damaged(const char* what, unsigned long index = kWholeArchive) {
   std::string text = "安装包已损坏：";
-  if (index != kWholeArchive) text.append("第 ").append(Decimal(index + 1)).append(" 个条目");
+  if (index != kWholeArchive) text.append("第 ").append(base::Decimal(index + 1)).append(" 个条目");
   text += what;
-  throw Failure(std::move(text));
+  throw base::Failure(std::move(text));
 }
 
 // Little-endian fields of the archive. Callers check every offset against the archive's end

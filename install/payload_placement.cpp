@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "install/failure.h"
+#include "base/failure.h"
 #include "install/failure_texts.h"
 
 namespace install {
 namespace {
 
-[[noreturn]] void Refuse(const char* cause) { throw Failure(ExtractionFailedText(cause)); }
+[[noreturn]] void Refuse(const char* cause) { throw base::Failure(ExtractionFailedText(cause)); }
 
 // A payload lists a folder's files together, so the folder is most often the one added last.
 void AddFolder(std::vector<std::string>& folders, const std::string& folder) {
@@ -22,7 +22,7 @@ std::string FindPath(const std::string& target, const std::string& name, Operati
   std::string decoded;
   try {
     decoded = os.DecodeGbk(name);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     Refuse("安装包中有无效的文件名");
   }
   std::string path = target;

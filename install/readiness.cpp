@@ -1,7 +1,7 @@
 #include "install/readiness.h"
 
+#include "base/failure.h"
 #include "install/disk_room.h"
-#include "install/failure.h"
 #include "install/failure_texts.h"
 
 namespace install {
@@ -10,7 +10,7 @@ void RefuseFilesInUse(const PayloadPlacement& payload, OperatingSystem& os) {
   std::vector<std::string> held;
   for (const PlacedFile& file : payload.files)
     if (os.FileExists(file.path) && !os.CanReplace(file.path)) held.push_back(file.path);
-  if (!held.empty()) throw Failure(FilesInUseText(held, os.ProgramsUsing(held)));
+  if (!held.empty()) throw base::Failure(FilesInUseText(held, os.ProgramsUsing(held)));
 }
 
 void RequireRoom(const PayloadPlacement& payload, const std::vector<std::uint64_t>& written,
@@ -22,7 +22,7 @@ void RequireRoom(const PayloadPlacement& payload, const std::vector<std::uint64_
   for (const PlacedFile& file : payload.files)
     extracted.push_back({file.size, os.FileSize(file.path).value_or(0)});
   const std::uint64_t need = RoomNeeded(written, extracted, space->cluster);
-  if (need > space->free) throw Failure(NoRoomText(disk_root, need, space->free));
+  if (need > space->free) throw base::Failure(NoRoomText(disk_root, need, space->free));
 }
 
 }  // namespace install

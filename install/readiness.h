@@ -11,12 +11,12 @@
 
 namespace install {
 
-// Throws Failure naming the files of an earlier installation that another program holds (the
+// Throws a failure naming the files of an earlier installation that another program holds (the
 // installed application still running, say), which the archive program would skip, leaving old
 // and new files mixed.
 void RefuseFilesInUse(const PayloadPlacement& payload, OperatingSystem& os);
 
-// Throws Failure when the disk has less room than the temporary files (`written`, their sizes)
+// Throws a failure when the disk has less room than the temporary files (`written`, their sizes)
 // and the extraction need together. Goes on when the system cannot say how much room there is.
 void RequireRoom(const PayloadPlacement& payload, const std::vector<std::uint64_t>& written,
                  const std::string& disk_root, OperatingSystem& os);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "install/ascii.h"
+#include "base/ascii.h"
 
 namespace install {
 namespace {
@@ -21,7 +21,7 @@ std::string_view LastPart(std::string_view path) {
 // Windows compares names without regard to letter case.
 bool SamePath(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(x) == AsciiUpper(y);
+           return base::AsciiUpper(x) == base::AsciiUpper(y);
          });
 }
 
@@ -34,7 +34,7 @@ std::string Below(const std::string& target, const std::string& path) {
 bool CouldRunAsCode(std::string_view name) {
   // Windows ignores trailing dots and spaces: "a.dll." is loaded as "a.dll".
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
-  const std::string upper = AsciiUpper(std::string(name));
+  const std::string upper = base::AsciiUpper(std::string(name));
   return std::any_of(std::begin(kCodeExtensions), std::end(kCodeExtensions),
                      [&](std::string_view extension) { return upper.ends_with(extension); });
 }
@@ -43,7 +43,7 @@ bool NeedsOwner(const TreeEntry& entry, const std::vector<std::string>& payload)
   const std::string_view name = LastPart(entry.path);
   if (entry.link || !CouldRunAsCode(name)) return false;
   // A folder is code only as a ".local" redirection.
-  if (entry.folder) return AsciiUpper(std::string(name)).ends_with(".LOCAL");
+  if (entry.folder) return base::AsciiUpper(std::string(name)).ends_with(".LOCAL");
   return std::none_of(payload.begin(), payload.end(),
                       [&](const std::string& file) { return SamePath(file, entry.path); });
 }

@@ -1,12 +1,13 @@
-# Fails naming every file of a portable layer that includes a layer depending on it (install/
-# may include none of ui/, app/ and win32/; ui/ neither app/ nor win32/; app/ not win32/), or a
-# platform header. Run as: cmake -DSOURCE_DIR=<source tree> -P layer_direction.cmake
+# Fails naming every file of a portable layer that includes a layer depending on it (base/ may
+# include none of install/, ui/, app/ and win32/; install/ none of ui/, app/ and win32/; ui/
+# neither app/ nor win32/; app/ not win32/), or a platform header. Run as: cmake -DSOURCE_DIR=<source tree> -P layer_direction.cmake
+set(forbidden_base "install|ui|app|win32")
 set(forbidden_install "ui|app|win32")
 set(forbidden_ui "app|win32")
 set(forbidden_app "win32")
 
 set(faults "")
-foreach(layer install ui app)
+foreach(layer base install ui app)
   file(GLOB sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
   if(NOT sources)
     message(FATAL_ERROR "no sources found in ${SOURCE_DIR}/${layer}")
@@ -24,5 +25,6 @@ foreach(layer install ui app)
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "includes against the direction win32/ -> app/ -> ui/ -> install/:${faults}")
+  message(FATAL_ERROR
+          "includes against the direction win32/ -> app/ -> ui/ -> install/ -> base/:${faults}")
 endif()

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "install/failure.h"
+#include "base/failure.h"
 #include "tests/test_window.h"
 #include "ui/layout_parser.h"
 
@@ -133,7 +133,7 @@ TEST_P(FaultTest, NamesTheLine) {
   try {
     ui::ParseLayout(layout);
     FAIL() << "accepted";
-  } catch (const install::Failure& error) {
+  } catch (const base::Failure& error) {
     EXPECT_EQ(std::string(error.what()), GetParam().message);
   }
 }
@@ -212,7 +212,7 @@ TEST(StoredLayout, StyleNamesPerKind) {
 }
 
 TEST(StoredLayout, MissingFormBlock) {
-  EXPECT_THROW(ui::ParseLayout("control l TLabel\n  bounds 0 0 1 1\n"), install::Failure);
+  EXPECT_THROW(ui::ParseLayout("control l TLabel\n  bounds 0 0 1 1\n"), base::Failure);
 }
 
 }  // namespace

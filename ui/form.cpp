@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <optional>
 
-#include "install/ascii.h"
-#include "install/failure.h"
+#include "base/ascii.h"
+#include "base/failure.h"
 #include "ui/layout_parser.h"
 
 namespace ui {
@@ -25,9 +25,8 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 
 // The layout is stored under the class name in upper case, as resource names are.
 WindowDescription LoadLayout(Toolkit& toolkit, std::string_view class_name) {
-  std::optional<std::string> layout =
-      toolkit.StoredText(install::AsciiUpper(std::string(class_name)));
-  if (!layout) throw install::Failure(Join({"窗口类 "sv, class_name, " 没有存储的布局"sv}));
+  std::optional<std::string> layout = toolkit.StoredText(base::AsciiUpper(std::string(class_name)));
+  if (!layout) throw base::Failure(Join({"窗口类 "sv, class_name, " 没有存储的布局"sv}));
   WindowDescription description = ParseLayout(*layout);
   if (description.class_name != class_name)
     Fail(description.line, {"布局属于 "sv, description.class_name, "，不属于 "sv, class_name});

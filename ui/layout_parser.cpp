@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "install/failure.h"
+#include "base/decimal.h"
+#include "base/failure.h"
 
 namespace ui {
 
 void FailAtLine(int line, const std::string& what) {
   std::string text = "窗口布局第 ";
-  text.append(install::Decimal(static_cast<unsigned long>(line))).append(" 行：").append(what);
-  throw install::Failure(std::move(text));
+  text.append(base::Decimal(static_cast<unsigned long>(line))).append(" 行：").append(what);
+  throw base::Failure(std::move(text));
 }
 
 namespace {

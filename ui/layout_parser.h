@@ -16,10 +16,10 @@
 
 namespace ui {
 
-// Throws install::Failure naming the line for an unknown block, kind, key or style, a value
+// Throws base::Failure naming the line for an unknown block, kind, key or style, a value
 // of the wrong form, or a missing required property.
 WindowDescription ParseLayout(std::string_view text);
-// Throws install::Failure naming the line of the stored layout, for the faults found when the
+// Throws base::Failure naming the line of the stored layout, for the faults found when the
 // layout is parsed and when a window is built from it.
 [[noreturn]] void FailAtLine(int line, const std::string& what);
 

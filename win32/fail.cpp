@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "install/failure.h"
+#include "base/failure.h"
 
 namespace win32 {
 
@@ -10,7 +10,7 @@ void Fail(std::string_view text, std::string_view name, std::string_view rest) {
   std::string message(text);
   message += name;
   message += rest;
-  throw install::Failure(std::move(message));
+  throw base::Failure(std::move(message));
 }
 
 }  // namespace win32

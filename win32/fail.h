@@ -1,4 +1,4 @@
-// Throwing the failure the user is shown (install::Failure), its text in up to three parts, the
+// Throwing the failure the user is shown (base::Failure), its text in up to three parts, the
 // middle one usually a name: written once, so that each place that fails stays small.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "win32/main_window.h"
 
-#include "install/failure.h"
+#include "base/failure.h"
 #include "win32/control.h"
 #include "win32/cursor.h"
 #include "win32/fail.h"
@@ -161,7 +161,7 @@ const ui::ButtonStyle& MainWindow::ButtonStyleOf(const ui::ControlDescription& c
   if (control.style.empty()) return unstyled_button_;
   const ui::ButtonStyle* found = description_.FindButtonStyle(control.style);
   if (!found)
-    throw install::Failure("控件 " + control.name + " 的按钮样式 " + control.style + " 不存在");
+    throw base::Failure("控件 " + control.name + " 的按钮样式 " + control.style + " 不存在");
   return *found;
 }
 
@@ -169,7 +169,7 @@ const ui::PanelStyle& MainWindow::PanelStyleOf(const ui::ControlDescription& con
   if (control.style.empty()) return unstyled_panel_;
   const ui::PanelStyle* found = description_.FindPanelStyle(control.style);
   if (!found)
-    throw install::Failure("控件 " + control.name + " 的面板样式 " + control.style + " 不存在");
+    throw base::Failure("控件 " + control.name + " 的面板样式 " + control.style + " 不存在");
   return *found;
 }
 

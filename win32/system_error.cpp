@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/decimal.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -16,7 +17,7 @@ struct LocalText {
 }  // namespace
 
 std::string SystemReason(DWORD code) {
-  const std::string numbered = "错误代码 " + install::Decimal(code);
+  const std::string numbered = "错误代码 " + base::Decimal(code);
   // FormatMessageW would call 0 a success.
   if (code == ERROR_SUCCESS) return "系统未说明原因（" + numbered + "）";
   LocalText message;
@@ -37,7 +38,7 @@ std::string AboutPath(const char* before, std::string_view path, const char* aft
 }
 
 SystemError::SystemError(std::string failure, DWORD code)
-    : install::Failure(std::move(failure.append("：").append(SystemReason(code)))), code_(code) {}
+    : base::Failure(std::move(failure.append("：").append(SystemReason(code)))), code_(code) {}
 
 void ThrowSystemError(const char* failure, DWORD code) { throw SystemError(failure, code); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "install/failure.h"
+#include "base/failure.h"
 
 namespace win32 {
 
@@ -22,7 +22,7 @@ std::string AboutPath(const char* before, std::string_view path, const char* aft
 //   无法创建文件 "d:\duzozudiv\7z.exe"：拒绝访问。
 // Take the code from GetLastError on the line right after the failing call, before anything
 // else can overwrite it.
-class SystemError : public install::Failure {
+class SystemError : public base::Failure {
  public:
   SystemError(std::string failure, DWORD code);
   DWORD code() const { return code_; }

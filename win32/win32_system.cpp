@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "base/failure.h"
 #include "install/crc32.h"
-#include "install/failure.h"
 #include "install/scripts.h"
 #include "win32/folder_security.h"
 #include "win32/handle.h"
@@ -120,7 +120,7 @@ bool ReachedThroughLink(HANDLE entry, const std::string& path) {
 
 std::unique_ptr<install::Resource> Win32System::OpenResource(std::string_view name) {
   std::optional<std::string_view> bytes = FindRawResource(resources_, name);
-  if (!bytes) throw install::Failure(AboutPath("找不到资源 ", name));
+  if (!bytes) throw base::Failure(AboutPath("找不到资源 ", name));
   return std::make_unique<MappedResource>(*bytes);
 }
 
@@ -215,7 +215,7 @@ void Win32System::OpenHidden(const std::string& path, const std::string& working
   // Whether anything started shows later, in the files the started program leaves.
   try {
     StartThroughShell(path, working_folder, false);
-  } catch (const install::Failure&) {
+  } catch (const base::Failure&) {
   }
 }
 

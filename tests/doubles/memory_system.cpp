@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/failure.h"
 #include "install/crc32.h"
-#include "install/failure.h"
 #include "install/scripts.h"
 #include "tests/doubles/code_page_936.h"
 
@@ -82,7 +82,7 @@ std::unique_ptr<install::Resource> MemorySystem::OpenResource(std::string_view n
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   auto found = resources.find(upper);
-  if (found == resources.end()) throw install::Failure("找不到资源 \"" + std::string(name) + "\"");
+  if (found == resources.end()) throw base::Failure("找不到资源 \"" + std::string(name) + "\"");
   return std::make_unique<MemoryResource>(*this, upper, found->second);
 }
 
@@ -110,10 +110,10 @@ bool MemorySystem::Fits(const std::string& path, std::size_t size) const {
 // away before it reports.
 install::FileIdentity MemorySystem::WriteFile(const std::string& path, std::string_view bytes) {
   if (!Writable(path) || directories.contains(AsFolder(path)))
-    throw install::Failure("无法创建文件 \"" + path + "\"：拒绝访问。");
+    throw base::Failure("无法创建文件 \"" + path + "\"：拒绝访问。");
   if (!Fits(path, bytes.size())) {
     files.erase(path);
-    throw install::Failure("无法写入文件 \"" + path + "\"：磁盘空间不足。");
+    throw base::Failure("无法写入文件 \"" + path + "\"：磁盘空间不足。");
   }
   log.push_back("write " + path);
   Replace(path, std::string(bytes));
@@ -184,7 +184,7 @@ void MemorySystem::ProtectTree(const std::string& folder,
   for (const install::TreeEntry& entry : entries) {
     if (entry.link) continue;
     if (entry.path == protect_tree_fails_at)
-      throw install::Failure("无法设置 \"" + entry.path + "\" 的权限：拒绝访问。");
+      throw base::Failure("无法设置 \"" + entry.path + "\" 的权限：拒绝访问。");
     owners.erase(entry.path);
   }
 }
@@ -218,7 +218,7 @@ install::FolderOwner MemorySystem::OwnerOf(const std::string& path) {
 
 void MemorySystem::ProtectFolder(const std::string& path) {
   if (protect_fails || !directories.contains(AsFolder(path)) || InspectFolder(path).reparse_point)
-    throw install::Failure("无法设置文件夹 \"" + path + "\" 的权限：拒绝访问。");
+    throw base::Failure("无法设置文件夹 \"" + path + "\" 的权限：拒绝访问。");
   log.push_back("protect " + path);
   protected_folders.insert(AsFolder(path));
   folder_facts.erase(AsFolder(path));  // now the Administrators'
@@ -227,7 +227,7 @@ void MemorySystem::ProtectFolder(const std::string& path) {
 
 void MemorySystem::RestoreFolderSecurity(const std::string& path) {
   if (!held_folders.contains(path)) log.push_back("restore without hold " + path);
-  if (restore_fails) throw install::Failure("无法恢复文件夹 \"" + path + "\" 的权限");
+  if (restore_fails) throw base::Failure("无法恢复文件夹 \"" + path + "\" 的权限");
   log.push_back("restore " + path);
   protected_folders.erase(AsFolder(path));
 }

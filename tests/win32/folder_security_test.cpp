@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "install/failure.h"
+#include "base/failure.h"
 #include "test_files.h"
 #include "win32/handle.h"
 #include "win32/text.h"
@@ -318,8 +318,8 @@ TEST_F(FolderSecurityTest, FolderReachedThroughALinkIsSeenAndLeftAlone) {
   EXPECT_TRUE(facts.exists);
   EXPECT_TRUE(facts.reparse_point);
   const Security before = ReadSecurity(outside);
-  EXPECT_THROW(os_.ProtectFolder(path), install::Failure);
-  EXPECT_THROW(os_.RestoreFolderSecurity(path), install::Failure);
+  EXPECT_THROW(os_.ProtectFolder(path), base::Failure);
+  EXPECT_THROW(os_.RestoreFolderSecurity(path), base::Failure);
   EXPECT_EQ(ReadSecurity(outside), before) << "changed through the link";
 }
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "base/failure.h"
 #include "install/crc32.h"
-#include "install/failure.h"
 #include "test_files.h"
 #include "win32/handle.h"
 #include "win32/system_error.h"
@@ -36,7 +36,7 @@ class Win32SystemTest : public testing::Test {
   static std::optional<std::string> Failure(Action action) {
     try {
       action();
-    } catch (const install::Failure& error) {
+    } catch (const base::Failure& error) {
       return error.what();
     }
     return std::nullopt;
@@ -199,7 +199,7 @@ TEST_F(Win32SystemTest, StartHiddenHoldsTheScriptsProcessAndItsStatus) {
 }
 
 TEST_F(Win32SystemTest, StartHiddenOfAMissingFileFails) {
-  EXPECT_THROW(os_.StartHidden(folder_ / "absent.bat", folder_ / ""), install::Failure);
+  EXPECT_THROW(os_.StartHidden(folder_ / "absent.bat", folder_ / ""), base::Failure);
 }
 
 // A change in the folder ends a wait on it; with none the wait runs its time.
@@ -282,7 +282,7 @@ TEST_F(Win32SystemTest, ListTreeWalksEverythingBelowTheFolder) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a.exe", "客户端\\", "客户端\\skin\\",
                                             "客户端\\skin\\logo.bmp"}));
   EXPECT_TRUE(os_.ListTree(folder_ / "tree\\客户端\\skin\\").size() == 1);
-  EXPECT_THROW(os_.ListTree(folder_ / "absent\\"), install::Failure);
+  EXPECT_THROW(os_.ListTree(folder_ / "absent\\"), base::Failure);
   EXPECT_TRUE(install::TrustedOwner(os_.OwnerOf(folder_ / "tree\\a.exe")));
 }
 
@@ -341,7 +341,7 @@ TEST_F(Win32SystemTest, DecodesGbkWhateverTheSystemCodePage) {
   EXPECT_EQ(os_.DecodeGbk("duzozudiv/\xb3\xce\xe1\xb0\xc6\xfb\xb3\xb5.exe"),
             "duzozudiv/澄岚汽车.exe");
   EXPECT_EQ(os_.DecodeGbk(""), "");
-  EXPECT_THROW(os_.DecodeGbk("bad\x81"), install::Failure);
+  EXPECT_THROW(os_.DecodeGbk("bad\x81"), base::Failure);
 }
 
 // A disk that fills up mid-write: tests/win32/small_disk.sh maps a 1 MiB drive for this test.

@@ -6,11 +6,10 @@
 #include <exception>
 #include <string>
 
-namespace install {
+namespace base {
 
 class Failure : public std::exception {
  public:
-  // Defined out of line: one copy of the class's code and table serves every place that throws.
   explicit Failure(std::string text);
   ~Failure() override;
   const char* what() const noexcept override;
@@ -19,8 +18,4 @@ class Failure : public std::exception {
   std::string text_;
 };
 
-// A number as failure texts show it, in decimal. One out-of-line copy serves every message, where
-// std::to_string would be expanded into each.
-std::string Decimal(unsigned long value);
-
-}  // namespace install
+}  // namespace base

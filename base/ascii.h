@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace install {
+namespace base {
 
 inline char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -15,4 +15,4 @@ inline std::string AsciiUpper(std::string text) {
   return text;
 }
 
-}  // namespace install
+}  // namespace base
