@@ -17,8 +17,8 @@ FolderObservation ObserveTargetFolder(OperatingSystem& os, const std::string& ta
 
 }  // namespace
 
-std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
-                                     const std::string& extracted) {
+std::optional<std::string> FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
+                                                    const std::string& extracted) {
   // Held from the first look, so that the folder looked at is the folder used.
   hold_ = os.HoldFolder(target);
   const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
@@ -26,7 +26,7 @@ std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& tar
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
   // A volume without ACLs has nothing to protect: the checks above are all there is.
   keeps_access_control_ = seen.target.keeps_access_control;
-  if (!keeps_access_control_) return {};
+  if (!keeps_access_control_) return std::nullopt;
 
   // Given back whatever happens from here on, a protection that failed half-way included.
   protected_ = target;
@@ -34,34 +34,36 @@ std::string FolderTakeover::TakeOver(OperatingSystem& os, const std::string& tar
   // Until the folder was protected its owner could still change it: look again.
   verdict = JudgeTargetFolder(ObserveTargetFolder(os, target, extracted));
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-  return {};
+  return std::nullopt;
 }
 
-std::string FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
-                                      const PayloadPlacement& payload) {
+std::optional<std::string> FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
+                                                     const PayloadPlacement& payload) {
   payload_paths_.clear();
   payload_paths_.reserve(payload.files.size());
   for (const PlacedFile& file : payload.files) payload_paths_.push_back(file.path);
   return JudgeTreeBelow(os, target);
 }
 
-std::string FolderTakeover::ProtectTree(OperatingSystem& os, const std::string& target) {
+std::optional<std::string> FolderTakeover::ProtectTree(OperatingSystem& os,
+                                                       const std::string& target) {
   // Taking the folder over reached what lies below only by inheritance, which changes no owner
   // and passes by any entry with protection of its own; an owner can always change its entry.
-  if (protected_.empty() || tree_.empty()) return {};
+  if (protected_.empty() || tree_.empty()) return std::nullopt;
   os.ProtectTree(target, tree_);
   // Until then the entries' owners could still change them: look again.
   return JudgeTreeBelow(os, target);
 }
 
-std::string FolderTakeover::JudgeTreeBelow(OperatingSystem& os, const std::string& target) {
+std::optional<std::string> FolderTakeover::JudgeTreeBelow(OperatingSystem& os,
+                                                          const std::string& target) {
   tree_ = os.ListTree(target);
   if (keeps_access_control_)
     for (TreeEntry& entry : tree_)
       if (NeedsOwner(entry, payload_paths_)) entry.owner = os.OwnerOf(entry.path);
   const FolderVerdict verdict = JudgeTree(target, tree_, payload_paths_, keeps_access_control_);
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-  return {};
+  return std::nullopt;
 }
 
 void FolderTakeover::KeepUntilRead(std::unique_ptr<Process> launcher) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,17 @@ inline constexpr std::uint64_t kLauncherReadMs = 5'000;
 
 class FolderTakeover {
  public:
-  // Protects the folder when it is safe to use and returns nothing (an empty text); otherwise
-  // returns the message saying why it is refused. Throws when the folder cannot be protected.
-  std::string TakeOver(OperatingSystem& os, const std::string& target,
-                       const std::string& extracted);
+  // Protects the folder when it is safe to use and returns nothing; otherwise returns the
+  // message saying why it is refused. Throws when the folder cannot be protected.
+  std::optional<std::string> TakeOver(OperatingSystem& os, const std::string& target,
+                                      const std::string& extracted);
   // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder:
   // returns nothing when the extraction may go there, otherwise the message saying why not.
-  std::string CheckTree(OperatingSystem& os, const std::string& target,
-                        const PayloadPlacement& payload);
+  std::optional<std::string> CheckTree(OperatingSystem& os, const std::string& target,
+                                       const PayloadPlacement& payload);
   // Makes what CheckTree saw the administrators', just before anything is written, and looks
   // again, answering as CheckTree does. Throws when the security cannot be set.
-  std::string ProtectTree(OperatingSystem& os, const std::string& target);
+  std::optional<std::string> ProtectTree(OperatingSystem& os, const std::string& target);
   // Keeps the process that reads the launcher script, so that the folder is given back only once
   // it has ended.
   void KeepUntilRead(std::unique_ptr<Process> launcher);
@@ -45,7 +46,7 @@ class FolderTakeover {
   std::vector<std::string> payload_paths_;
   std::vector<TreeEntry> tree_;  // as last seen
 
-  std::string JudgeTreeBelow(OperatingSystem& os, const std::string& target);
+  std::optional<std::string> JudgeTreeBelow(OperatingSystem& os, const std::string& target);
 };
 
 }  // namespace install

@@ -92,7 +92,7 @@ bool IsInstallingUser(PSID sid) {
   HANDLE raw = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw))
     ThrowSystemError("无法确定当前用户", GetLastError());
-  FileHandle token(raw);
+  const AccessToken token(raw);
   // Room for the largest SID there can be.
   union {
     TOKEN_USER token;

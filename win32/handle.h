@@ -54,6 +54,10 @@ struct KernelObjectTraits {
 };
 using KernelObject = UniqueHandle<KernelObjectTraits>;
 
+// A process's access token, as OpenProcessToken returns it.
+struct AccessTokenTraits : KernelObjectTraits {};
+using AccessToken = UniqueHandle<AccessTokenTraits>;
+
 // A change notification, as FindFirstChangeNotificationW returns it.
 struct ChangeNotificationTraits {
   using Value = HANDLE;
@@ -78,7 +82,8 @@ struct ModuleTraits {
 };
 using ModuleHandle = UniqueHandle<ModuleTraits>;
 
-// Memory the system allocated with LocalAlloc for the caller: security descriptors, SIDs.
+// Memory the system allocated with LocalAlloc for the caller: security descriptors, SIDs, the
+// texts of FormatMessageW.
 struct LocalMemoryTraits {
   using Value = HLOCAL;
   static Value None() { return nullptr; }

@@ -31,7 +31,8 @@ class SystemError : public base::Failure {
   DWORD code_;
 };
 
-// Throw SystemError, composed out of line so that the places that fail stay small.
+// Throws SystemError. Its arguments are plain pointers and the code, so that nothing runs
+// between the failing call's GetLastError and the throw.
 [[noreturn]] void ThrowSystemError(const char* failure, DWORD code);
 // The failure names a path, as AboutPath(before, path, after) does.
 [[noreturn]] void ThrowSystemError(const char* before, std::string_view path, const char* after,
