@@ -25,25 +25,64 @@ namespace {
   FailAtLine(line, text);
 }
 
-// Whether `token` is the word that `words` starts with; a word ends at a space or at the end.
-bool IsWord(const char* words, std::string_view token) {
-  std::size_t i = 0;
-  while (i < token.size() && words[i] && words[i] != ' ' && words[i] == token[i]) ++i;
-  return i == token.size() && (!words[i] || words[i] == ' ');
+// A word of the layout and what it stands for.
+template <class T>
+struct Named {
+  std::string_view text;
+  T value;
+};
+
+// The entry of `table` that `token` names, or null.
+template <class T, std::size_t N>
+const Named<T>* Find(const Named<T> (&table)[N], std::string_view token) {
+  for (const Named<T>& entry : table)
+    if (entry.text == token) return &entry;
+  return nullptr;
 }
 
-// The position of `token` in a list of words separated by single spaces, or -1.
-int IndexOf(const char* words, std::string_view token) {
-  for (int index = 0;; ++index) {
-    if (IsWord(words, token)) return index;
-    while (*words && *words != ' ') ++words;
-    if (!*words++) return -1;
-  }
+// Whether a table names every value of its enumeration, `last` the greatest, in their order.
+template <class E, std::size_t N>
+constexpr bool NamesEveryValue(const Named<E> (&table)[N], E last) {
+  if (N != static_cast<std::size_t>(last) + 1) return false;
+  for (std::size_t i = 0; i < N; ++i)
+    if (table[i].value != static_cast<E>(i)) return false;
+  return true;
 }
 
-// The block types, as IndexOf finds them in kBlocks.
-enum Block { kFormBlock, kControlBlock, kButtonStyleBlock, kPanelStyleBlock };
-constexpr char kBlocks[] = "form control button-style panel-style";
+enum class Block { Form, Control, ButtonStyle, PanelStyle };
+constexpr Named<Block> kBlocks[] = {{"form", Block::Form},
+                                    {"control", Block::Control},
+                                    {"button-style", Block::ButtonStyle},
+                                    {"panel-style", Block::PanelStyle}};
+static_assert(NamesEveryValue(kBlocks, Block::PanelStyle));
+
+constexpr Named<ControlKind> kControlKinds[] = {
+    {"TBCButton", ControlKind::TBCButton}, {"TBCButtonFocus", ControlKind::TBCButtonFocus},
+    {"TBCPanel", ControlKind::TBCPanel},   {"TComboBox", ControlKind::TComboBox},
+    {"TLabel", ControlKind::TLabel},       {"TMemo", ControlKind::TMemo},
+    {"TTimer", ControlKind::TTimer}};
+static_assert(NamesEveryValue(kControlKinds, ControlKind::TTimer));
+
+constexpr Named<BorderStyle> kBorderStyles[] = {{"none", BorderStyle::None},
+                                                {"single", BorderStyle::Single},
+                                                {"sizeable", BorderStyle::Sizeable}};
+static_assert(NamesEveryValue(kBorderStyles, BorderStyle::Sizeable));
+
+constexpr Named<Bevel> kBevels[] = {
+    {"none", Bevel::None}, {"raised", Bevel::Raised}, {"lowered", Bevel::Lowered}};
+static_assert(NamesEveryValue(kBevels, Bevel::Lowered));
+
+// The two-word choices, each a yes or a no.
+constexpr Named<bool> kBools[] = {{"false", false}, {"true", true}};
+constexpr Named<bool> kPitches[] = {{"fixed", false}, {"variable", true}};
+constexpr Named<bool> kQualities[] = {{"default", false}, {"draft", true}};
+constexpr Named<bool> kMemoBorders[] = {{"none", false}, {"single", true}};
+constexpr Named<bool> kScrollBars[] = {{"none", false}, {"vertical", true}};
+
+constexpr Named<bool WindowDescription::*> kBorderIcons[] = {
+    {"system-menu", &WindowDescription::system_menu},
+    {"minimize", &WindowDescription::minimize_box},
+    {"maximize", &WindowDescription::maximize_box}};
 
 // Built, then moved in: std::string's assign would bring a copy of its replace code into this file.
 void Set(std::string& target, std::string_view value) { target = std::string(value); }
@@ -84,16 +123,17 @@ class Values {
   // An integer, or "default" for 0.
   int IntOrDefault() {
     std::string_view token = Word();
-    return IsWord("default", token) ? 0 : ToInt(token);
+    return token == "default" ? 0 : ToInt(token);
   }
-  // Which of the space-separated `words` the value is.
-  int Choice(const char* words) {
-    std::string_view token = Word();
-    int index = IndexOf(words, token);
-    if (index < 0) Fail(" 的值无效：", token);
-    return index;
+  // What the value names in `table`.
+  template <class T, std::size_t N>
+  T Choice(const Named<T> (&table)[N]) {
+    const std::string_view token = Word();
+    const Named<T>* entry = Find(table, token);
+    if (!entry) Fail(" 的值无效：", token);
+    return entry->value;
   }
-  bool Bool() { return Choice("false true") == 1; }
+  bool Bool() { return Choice(kBools); }
   Color Colour() {
     std::string_view token = Word();
     unsigned value = 0;
@@ -120,7 +160,7 @@ class Values {
     return colour;
   }
   void Expect(const char* word) {
-    if (!IsWord(word, Word())) Fail(" 此处应为 ", word);
+    if (Word() != word) Fail(" 此处应为 ", word);
   }
   void End() const {
     if (More()) Fail(" 的值过多");
@@ -255,7 +295,8 @@ enum class Key {
 };
 
 struct KeyRule {
-  char name[13];
+  std::string_view name;
+  Key key;
   std::uint16_t allowed;   // Where bits
   std::uint16_t required;  // Where bits
 };
@@ -263,39 +304,45 @@ struct KeyRule {
 // In the order of Key, each name once. A block missing several required keys is reported for
 // the first.
 constexpr KeyRule kKeys[] = {
-    {"bounds", kVisual, kVisual},
-    {"caption", kForm | kButton | kLabel, kForm | kButton},
-    {"position", kForm, kForm},
-    {"client-size", kForm, kForm},
-    {"font", kForm, kForm},
-    {"style", kButton | kPanel, kButton | kPanel},
-    {"lines-from", kMemo, kMemo},
-    {"interval", kTimer, kTimer},
-    {"normal", kButtonStyle, kButtonStyle},
-    {"hover", kButtonStyle, kButtonStyle},
-    {"pressed", kButtonStyle, kButtonStyle},
-    {"gradient", kPanelStyle, kPanelStyle},
-    {"border", kForm | kMemo | kPanelStyle, 0},
-    {"border-icons", kForm, 0},
-    {"on-create", kForm, 0},
-    {"enabled", kVisual | kTimer, 0},
-    {"on-timer", kTimer, 0},
-    {"parent", kVisual, 0},
-    {"visible", kVisual, 0},
-    {"tab-stop", kVisual, 0},
-    {"tab-order", kVisual, 0},
-    {"on-click", kButton, 0},
-    {"items", kComboBox, 0},
-    {"item-height", kComboBox, 0},
-    {"on-key-press", kComboBox, 0},
-    {"editable", kComboBox | kMemo, 0},
-    {"scroll-bars", kMemo, 0},
-    {"rounding", kButtonStyle, 0},
-    {"light", kPanelStyle, 0},
-    {"bevel-outer", kPanelStyle, 0},
-    {"bevel-inner", kPanelStyle, 0},
+    {"bounds", Key::Bounds, kVisual, kVisual},
+    {"caption", Key::Caption, kForm | kButton | kLabel, kForm | kButton},
+    {"position", Key::Position, kForm, kForm},
+    {"client-size", Key::ClientSize, kForm, kForm},
+    {"font", Key::Font, kForm, kForm},
+    {"style", Key::Style, kButton | kPanel, kButton | kPanel},
+    {"lines-from", Key::LinesFrom, kMemo, kMemo},
+    {"interval", Key::Interval, kTimer, kTimer},
+    {"normal", Key::Normal, kButtonStyle, kButtonStyle},
+    {"hover", Key::Hover, kButtonStyle, kButtonStyle},
+    {"pressed", Key::Pressed, kButtonStyle, kButtonStyle},
+    {"gradient", Key::Gradient, kPanelStyle, kPanelStyle},
+    {"border", Key::Border, kForm | kMemo | kPanelStyle, 0},
+    {"border-icons", Key::BorderIcons, kForm, 0},
+    {"on-create", Key::OnCreate, kForm, 0},
+    {"enabled", Key::Enabled, kVisual | kTimer, 0},
+    {"on-timer", Key::OnTimer, kTimer, 0},
+    {"parent", Key::Parent, kVisual, 0},
+    {"visible", Key::Visible, kVisual, 0},
+    {"tab-stop", Key::TabStop, kVisual, 0},
+    {"tab-order", Key::TabOrder, kVisual, 0},
+    {"on-click", Key::OnClick, kButton, 0},
+    {"items", Key::Items, kComboBox, 0},
+    {"item-height", Key::ItemHeight, kComboBox, 0},
+    {"on-key-press", Key::OnKeyPress, kComboBox, 0},
+    {"editable", Key::Editable, kComboBox | kMemo, 0},
+    {"scroll-bars", Key::ScrollBars, kMemo, 0},
+    {"rounding", Key::Rounding, kButtonStyle, 0},
+    {"light", Key::Light, kPanelStyle, 0},
+    {"bevel-outer", Key::BevelOuter, kPanelStyle, 0},
+    {"bevel-inner", Key::BevelInner, kPanelStyle, 0},
 };
-static_assert(std::size(kKeys) == std::size_t(Key::BevelInner) + 1);
+
+constexpr bool InKeyOrder() {
+  for (std::size_t i = 0; i < std::size(kKeys); ++i)
+    if (kKeys[i].key != static_cast<Key>(i)) return false;
+  return std::size(kKeys) == static_cast<std::size_t>(Key::BevelInner) + 1;
+}
+static_assert(InKeyOrder(), "kKeys lists every Key once, in the order of Key");
 static_assert(std::size(kKeys) <= 32, "a block's keys are counted in 32 bits");
 
 ButtonFace ReadFace(Values& values) {
@@ -332,12 +379,14 @@ class Parser {
       Values values(lines.line(), lines.number());
       if (!values.More()) continue;
       last = lines.number();
-      const int type = IsSpace(lines.line().front()) ? -1 : IndexOf(kBlocks, values.Take());
-      if (type >= 0) ++blocks[type];
+      const Named<Block>* type =
+          IsSpace(lines.line().front()) ? nullptr : Find(kBlocks, values.Take());
+      if (type) ++blocks[static_cast<std::size_t>(type->value)];
       while (values.More()) values.Take();
     }
-    window_.controls = std::vector<ControlDescription>(blocks[kControlBlock]);
-    window_.styles = std::vector<NamedStyle>(blocks[kButtonStyleBlock] + blocks[kPanelStyleBlock]);
+    window_.controls = std::vector<ControlDescription>(blocks[int(Block::Control)]);
+    window_.styles =
+        std::vector<NamedStyle>(blocks[int(Block::ButtonStyle)] + blocks[int(Block::PanelStyle)]);
     for (Lines lines(text); lines.Next();) {
       Values values(lines.line(), lines.number());
       if (!values.More()) continue;
@@ -358,38 +407,38 @@ class Parser {
   void Header(Values& values) {
     const int line = values.line();
     const std::string_view block = values.Take();
-    const int type = IndexOf(kBlocks, block);
-    if (type < 0) Fail(line, "未知的块 ", "", block);
+    const Named<Block>* found = Find(kBlocks, block);
+    if (!found) Fail(line, "未知的块 ", "", block);
+    const Block type = found->value;
     std::string_view names[2];
     std::size_t count = 0;
     for (; values.More(); ++count) {
       std::string_view name = values.Take();
       if (count < 2) names[count] = name;
     }
-    const std::size_t expected = type == kControlBlock ? 2 : 1;
+    const std::size_t expected = type == Block::Control ? 2 : 1;
     if (count != expected)
       Fail(line, "", expected == 2 ? " 块的标题应有 2 个名称" : " 块的标题应有 1 个名称", block);
     block_line_ = line;
     seen_ = 0;
-    if (type == kFormBlock) {
+    if (type == Block::Form) {
       if (!window_.class_name.empty()) Fail(line, "form 块重复");
       Set(window_.class_name, names[0]);
       window_.line = line;
       where_ = kForm;
-    } else if (type == kControlBlock) {
-      const int kind =
-          IndexOf("TBCButton TBCButtonFocus TBCPanel TComboBox TLabel TMemo TTimer", names[1]);
-      if (kind < 0) Fail(line, "未知的控件类型 ", "", names[1]);
+    } else if (type == Block::Control) {
+      const Named<ControlKind>* kind = Find(kControlKinds, names[1]);
+      if (!kind) Fail(line, "未知的控件类型 ", "", names[1]);
       if (window_.Find(names[0])) Fail(line, "控件 ", " 重复", names[0]);
       control_ = &window_.controls[controls_++];
       Set(control_->name, names[0]);
-      control_->kind = static_cast<ControlKind>(kind);
+      control_->kind = kind->value;
       control_->line = line;
-      where_ = 1 << kind;
+      where_ = 1u << static_cast<int>(kind->value);
     } else {
       style_ = &window_.styles[styles_++];
       Set(style_->name, names[0]);
-      style_->is_panel = type == kPanelStyleBlock;
+      style_->is_panel = type == Block::PanelStyle;
       where_ = style_->is_panel ? kPanelStyle : kButtonStyle;
     }
   }
@@ -408,7 +457,7 @@ class Parser {
     const std::string_view name = v.Key();
     std::size_t index = 0;
     while (index < std::size(kKeys) &&
-           !(IsWord(kKeys[index].name, name) && kKeys[index].allowed & where_))
+           !(kKeys[index].name == name && kKeys[index].allowed & where_))
       ++index;
     if (index < std::size(kKeys) && seen_ & 1u << index) Fail(v.line(), "属性 ", " 重复", name);
     if (index == std::size(kKeys)) Fail(v.line(), "未知的属性 ", "", name);
@@ -439,8 +488,8 @@ class Parser {
         Set(w.font.name, v.String());
         w.font.height = v.Int();
         Set(w.font.charset, v.Word());
-        w.font.variable_pitch = v.Choice("fixed variable") == 1;
-        w.font.draft_quality = v.Choice("default draft") == 1;
+        w.font.variable_pitch = v.Choice(kPitches);
+        w.font.draft_quality = v.Choice(kQualities);
         w.font.color = v.Colour();
         break;
       case Key::Style:
@@ -470,18 +519,16 @@ class Parser {
         break;
       case Key::Border:
         if (where_ == kForm)
-          w.border = static_cast<BorderStyle>(v.Choice("none single sizeable"));
+          w.border = v.Choice(kBorderStyles);
         else if (where_ == kMemo)
-          c->border = v.Choice("none single") == 1;
+          c->border = v.Choice(kMemoBorders);
         else
           style_->panel.border = v.ColourAndOpacity();
         break;
-      case Key::BorderIcons: {
-        bool* icons[] = {&w.system_menu, &w.minimize_box, &w.maximize_box};
-        for (bool* icon : icons) *icon = false;
-        while (v.More()) *icons[v.Choice("system-menu minimize maximize")] = true;
+      case Key::BorderIcons:
+        for (const Named<bool WindowDescription::*>& icon : kBorderIcons) w.*icon.value = false;
+        while (v.More()) w.*v.Choice(kBorderIcons) = true;
         break;
-      }
       case Key::OnCreate:
         AddEvent(w.events, Event::Create, v);
         break;
@@ -519,7 +566,7 @@ class Parser {
         c->editable = v.Bool();
         break;
       case Key::ScrollBars:
-        c->vertical_scroll_bar = v.Choice("none vertical") == 1;
+        c->vertical_scroll_bar = v.Choice(kScrollBars);
         break;
       case Key::Rounding:
         style_->button.rounding = v.Int();
@@ -528,11 +575,11 @@ class Parser {
         style_->panel.light = v.ColourAndOpacity();
         break;
       case Key::BevelOuter:
-        style_->panel.bevel_outer = static_cast<Bevel>(v.Choice("none raised lowered"));
+        style_->panel.bevel_outer = v.Choice(kBevels);
         style_->panel.bevel_width = v.Int();
         break;
       case Key::BevelInner:
-        style_->panel.bevel_inner = static_cast<Bevel>(v.Choice("none raised lowered"));
+        style_->panel.bevel_inner = v.Choice(kBevels);
         break;
     }
     v.End();
