@@ -1,6 +1,5 @@
 #include "ui/form.h"
 
-#include <initializer_list>
 #include <optional>
 
 #include "base/ascii.h"
@@ -10,26 +9,14 @@
 namespace ui {
 namespace {
 
-using namespace std::string_view_literals;
-
-std::string Join(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text += part;
-  return text;
-}
-
-// One place builds the messages of the layout's faults, rather than every check.
-[[noreturn]] void Fail(int line, std::initializer_list<std::string_view> parts) {
-  FailAtLine(line, Join(parts));
-}
-
 // The layout is stored under the class name in upper case, as resource names are.
 WindowDescription LoadLayout(Toolkit& toolkit, std::string_view class_name) {
   std::optional<std::string> layout = toolkit.StoredText(base::AsciiUpper(std::string(class_name)));
-  if (!layout) throw base::Failure(Join({"窗口类 "sv, class_name, " 没有存储的布局"sv}));
+  if (!layout) throw base::Failure("窗口类 " + std::string(class_name) + " 没有存储的布局");
   WindowDescription description = ParseLayout(*layout);
   if (description.class_name != class_name)
-    Fail(description.line, {"布局属于 "sv, description.class_name, "，不属于 "sv, class_name});
+    FailAtLine(description.line,
+               "布局属于 " + description.class_name + "，不属于 " + std::string(class_name));
   return description;
 }
 
@@ -71,14 +58,14 @@ void TForm::Build(std::span<const Field> fields, std::span<const Handler> handle
   fields_ = fields;
   handlers_ = handlers;
   for (const EventBinding& binding : description_.events)
-    if (!HandlerFor(binding)) Fail(binding.line, {"未知的处理程序 "sv, binding.handler});
+    if (!HandlerFor(binding)) FailAtLine(binding.line, "未知的处理程序 " + binding.handler);
   for (ControlDescription& control : description_.controls) {
-    if (!FieldNamed(control.name)) Fail(control.line, {"未知的字段 "sv, control.name});
+    if (!FieldNamed(control.name)) FailAtLine(control.line, "未知的字段 " + control.name);
     for (const EventBinding& binding : control.events)
-      if (!HandlerFor(binding)) Fail(binding.line, {"未知的处理程序 "sv, binding.handler});
+      if (!HandlerFor(binding)) FailAtLine(binding.line, "未知的处理程序 " + binding.handler);
     if (!control.text_resource.empty()) {
       std::optional<std::string> text = toolkit_.StoredText(control.text_resource);
-      if (!text) Fail(control.line, {"找不到文本 "sv, control.text_resource});
+      if (!text) FailAtLine(control.line, "找不到文本 " + control.text_resource);
       control.text = std::move(*text);
     }
   }
@@ -90,7 +77,7 @@ void TForm::Build(std::span<const Field> fields, std::span<const Handler> handle
       found = found || control.name == field.name;
     if (!found && (!missing || field.name < missing->name)) missing = &field;
   }
-  if (missing) Fail(description_.line, {"缺少字段 "sv, missing->name, " 的控件"sv});
+  if (missing) FailAtLine(description_.line, "缺少字段 " + std::string(missing->name) + " 的控件");
 
   window_ = toolkit_.CreateMainWindow(description_, *this);
   // The fields were needed only while the window was created.
@@ -103,7 +90,7 @@ void TForm::Created(NativeWindow& window) {
     const Field* field = FieldNamed(control.name);
     TComponent* component = window.Find(control.name);
     if (!field || !component || field->kind != control.kind)
-      Fail(control.line, {"控件 "sv, control.name, " 与字段的类型不符"sv});
+      FailAtLine(control.line, "控件 " + control.name + " 与字段的类型不符");
     Store(*field, component);
   }
   if (const Handler* handler = BoundHandler("", Event::Create); handler && handler->run)

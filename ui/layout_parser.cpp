@@ -84,9 +84,6 @@ constexpr Named<bool WindowDescription::*> kBorderIcons[] = {
     {"minimize", &WindowDescription::minimize_box},
     {"maximize", &WindowDescription::maximize_box}};
 
-// Built, then moved in: std::string's assign would bring a copy of its replace code into this file.
-void Set(std::string& target, std::string_view value) { target = std::string(value); }
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // One line's words and quoted strings, read one at a time: the block word or key first, then
@@ -423,7 +420,7 @@ class Parser {
     seen_ = 0;
     if (type == Block::Form) {
       if (!window_.class_name.empty()) Fail(line, "form 块重复");
-      Set(window_.class_name, names[0]);
+      window_.class_name = names[0];
       window_.line = line;
       where_ = kForm;
     } else if (type == Block::Control) {
@@ -431,13 +428,13 @@ class Parser {
       if (!kind) Fail(line, "未知的控件类型 ", "", names[1]);
       if (window_.Find(names[0])) Fail(line, "控件 ", " 重复", names[0]);
       control_ = &window_.controls[controls_++];
-      Set(control_->name, names[0]);
+      control_->name = names[0];
       control_->kind = kind->value;
       control_->line = line;
       where_ = 1u << static_cast<int>(kind->value);
     } else {
       style_ = &window_.styles[styles_++];
-      Set(style_->name, names[0]);
+      style_->name = names[0];
       style_->is_panel = type == Block::PanelStyle;
       where_ = style_->is_panel ? kPanelStyle : kButtonStyle;
     }
@@ -474,7 +471,7 @@ class Parser {
         c->height = v.Int();
         break;
       case Key::Caption:
-        Set((where_ == kForm ? w.caption : c->caption), v.String());
+        (where_ == kForm ? w.caption : c->caption) = v.String();
         break;
       case Key::Position:
         w.left = v.Int();
@@ -485,18 +482,18 @@ class Parser {
         w.client_height = v.Int();
         break;
       case Key::Font:
-        Set(w.font.name, v.String());
+        w.font.name = v.String();
         w.font.height = v.Int();
-        Set(w.font.charset, v.Word());
+        w.font.charset = v.Word();
         w.font.variable_pitch = v.Choice(kPitches);
         w.font.draft_quality = v.Choice(kQualities);
         w.font.color = v.Colour();
         break;
       case Key::Style:
-        Set(c->style, v.Word());
+        c->style = v.Word();
         break;
       case Key::LinesFrom:
-        Set(c->text_resource, v.Word());
+        c->text_resource = v.Word();
         break;
       case Key::Interval:
         c->interval = v.Int();
@@ -539,7 +536,7 @@ class Parser {
         AddEvent(c->events, Event::Timer, v);
         break;
       case Key::Parent:
-        Set(c->parent, v.Word());
+        c->parent = v.Word();
         break;
       case Key::Visible:
         c->visible = v.Bool();

@@ -27,11 +27,6 @@ constexpr TForm::Handler kHandlers[] = {
     TForm::On<&TMain::edtDiskKeyPress>("edtDiskKeyPress"),
 };
 
-// The window's texts come as C strings (literals, an exception's what()); they become
-// std::strings here rather than at every call.
-void ShowText(Toolkit& toolkit, const char* text) { toolkit.ShowMessage(text); }
-void SetCaption(TControl& control, const char* caption) { control.SetCaption(caption); }
-
 }  // namespace
 
 TMain::TMain(Toolkit& toolkit, install::OperatingSystem& os) : TForm(toolkit, "TMain"), os_(os) {
@@ -65,15 +60,15 @@ std::string TMain::GetDefaultDisk() {
 void TMain::btnInstallClick() {
   if (installing_) return;
   const Raised installing(installing_);
+  installed_ = false;
   // Whatever escapes the installation's own error handling is still shown to the user.
   try {
-    btnInstall->SetEnabled(false);
-    Memo1->SetVisible(false);
-    SetCaption(*BCButton1, kInstallingText);
+    ShowInstalling();
     toolkit().ProcessMessages();
     InstallSystem();
   } catch (const std::exception& error) {
-    ShowText(toolkit(), error.what());
+    ShowStopped();
+    toolkit().ShowMessage(error.what());
   }
 }
 
@@ -92,20 +87,55 @@ void TMain::ProcessMessages() { toolkit().ProcessMessages(); }
 
 std::string TMain::DiskText() { return edtDisk->Text(); }
 
-// The hourglass comes first and goes last, so that it covers the whole of the busy time.
 void TMain::SetBusy(bool busy) {
-  if (busy) toolkit().SetScreenCursor(Cursor::HourGlass);
-  btnClose->SetEnabled(!busy);
-  if (!busy) toolkit().SetScreenCursor(Cursor::Default);
+  if (busy)
+    ShowInstalling();
+  else if (installed_)
+    ShowInstalledState();
+  else
+    ShowStopped();
 }
 
 void TMain::ShowProgress() { BCButton1->SetVisible(true); }
 
-void TMain::ShowInstalled() { SetCaption(*BCButton1, kInstalledText); }
+// Reached while the installation still cleans up: the state follows when it ends.
+void TMain::ShowInstalled() {
+  installed_ = true;
+  BCButton1->SetCaption(kInstalledText);
+}
 
-void TMain::ShowInvalidDisk() { ShowText(toolkit(), kInvalidDiskText); }
+void TMain::ShowInvalidDisk() { toolkit().ShowMessage(kInvalidDiskText); }
 
-void TMain::ShowFolderFailed() { ShowText(toolkit(), kFolderFailedText); }
+void TMain::ShowFolderFailed() { toolkit().ShowMessage(kFolderFailedText); }
+
+void TMain::ShowReady() {
+  btnInstall->SetEnabled(true);
+  btnAgree->SetVisible(false);
+  btnClose->SetVisible(true);
+}
+
+// The hourglass comes first and goes last, so that it covers the whole of the busy time.
+void TMain::ShowInstalling() {
+  toolkit().SetScreenCursor(Cursor::HourGlass);
+  btnInstall->SetEnabled(false);
+  btnClose->SetEnabled(false);
+  Memo1->SetVisible(false);
+  BCButton1->SetCaption(kInstallingText);
+}
+
+void TMain::ShowInstalledState() {
+  btnInstall->SetEnabled(false);
+  BCButton1->SetCaption(kInstalledText);
+  btnClose->SetEnabled(true);
+  toolkit().SetScreenCursor(Cursor::Default);
+}
+
+// Install stays disabled: the run that stopped has said what to do before the next.
+void TMain::ShowStopped() {
+  btnInstall->SetEnabled(false);
+  btnClose->SetEnabled(true);
+  toolkit().SetScreenCursor(Cursor::Default);
+}
 
 void TMain::ShowMessage(const std::string& text) { toolkit().ShowMessage(text); }
 

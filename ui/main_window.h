@@ -53,6 +53,14 @@ class TMain : public TForm, public install::InstallWindow {
  private:
   std::string GetDefaultDisk() override;
   void InstallSystem();
+
+  // The window's states around an installation; each sets every control it concerns. Ready
+  // comes with the countdown's end, Installing with the click on Install, and the installation
+  // ends Installed or Stopped.
+  void ShowReady();
+  void ShowInstalling();
+  void ShowInstalledState();
+  void ShowStopped();
   // Neither the close box nor Close may end the program while an installation runs.
   bool CanClose() override { return !installing_; }
 
@@ -68,7 +76,8 @@ class TMain : public TForm, public install::InstallWindow {
 
   install::OperatingSystem& os_;
   install::FolderTakeover folder_;
-  bool installing_ = false;
+  bool installing_ = false;  // from the click on Install until its last message is closed
+  bool installed_ = false;   // the installation reached its end
 };
 
 }  // namespace ui
