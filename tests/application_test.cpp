@@ -50,6 +50,7 @@ struct Program {
 // window and written nothing; the first one goes on.
 TEST(Application, SecondCopyGivesWayToTheFirst) {
   for (const bool window_up : {true, false}) {
+    SCOPED_TRACE(window_up ? "the first copy's window is up" : "the first copy has no window yet");
     Machine machine;
     machine.window_shown = window_up;
     Program first(machine);
@@ -91,11 +92,14 @@ TEST(Application, CloseBoxAtStartEndsWithExitCodeZero) {
 
 TEST(Application, NoTimerTickBeforeCreation) {
   Program run;
+  bool looked = false;
   run.toolkit.user.push_back([&] {
+    looked = true;
     EXPECT_EQ(run.toolkit.state("btnAgree").caption, "同意");
     run.toolkit.Terminate();
   });
   run.Start();
+  EXPECT_TRUE(looked) << "the window never ran its message loop";
 }
 
 struct BrokenProgramFile {

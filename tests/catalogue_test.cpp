@@ -43,7 +43,8 @@ TEST(Catalogue, Folders) {
 TEST(Catalogue, InstallResourceByUpperCasedLetter) {
   const std::pair<const char*, const char*> cases[] = {
       {"c:\\", "CINSTALL"}, {"d:\\", "DINSTALL"}, {"G:\\", "GINSTALL"}, {"h:\\", "HINSTALL"}};
-  for (const auto& [root, name] : cases) EXPECT_EQ(install::InstallResourceName(root), name);
+  for (const auto& [root, name] : cases)
+    EXPECT_EQ(install::InstallResourceName(root), name) << root;
 }
 
 TEST(Catalogue, EmptyScriptHasNoBytes) { EXPECT_EQ(install::ScriptBytes({}), ""); }

@@ -50,6 +50,7 @@ TEST(Countdown, ClickWhileCountingChangesNothing) {
   doubles::TestWindow w;
   w.Open();
   for (int ticks : {0, 4}) {
+    SCOPED_TRACE(testing::Message() << "clicked after " << ticks << " ticks");
     while (w.main->TickCount < ticks) w.toolkit.Tick();
     // Before the first tick the button is enabled but the timer runs; later it is disabled.
     w.toolkit.Click("btnAgree");

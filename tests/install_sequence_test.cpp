@@ -539,6 +539,10 @@ TEST(InstallSequence, FolderGivenBackOnceTheLauncherHasBeenRead) {
   };
   for (const Case& c :
        {Case{0, 0}, Case{2'000, 2'000}, Case{std::nullopt, install::kLauncherReadMs}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "the launcher ends after "
+                 << (c.launcher_ends_after_ms ? std::to_string(*c.launcher_ends_after_ms) + " ms"
+                                              : std::string("never")));
     Installation w;
     w.os.script_ends_after_ms = c.launcher_ends_after_ms;
     w.Install();
@@ -566,6 +570,7 @@ TEST(InstallSequence, BoundedWaitsGiveUpOnTime) {
   for (const Case& c :
        {Case{hangs, 360'000}, Case{not_held, 360'000}, Case{probe_hangs, 2'000 + 10'000 + 360'000},
         Case{probe_not_held, 2'000 + 10'000 + 360'000}}) {
+    SCOPED_TRACE(testing::Message() << "the wait that must end at " << c.ends_at << " ms");
     Installation w;
     w.os.extraction = c.extraction;
     const std::uint64_t start = w.clock.now();

@@ -93,7 +93,7 @@ TEST(StoredLayout, Styles) {
   EXPECT_EQ(*window.FindButtonStyle("display"), (ui::ButtonStyle{red, hover, pressed, 1}));
   EXPECT_EQ(window.Find("BCButton1")->style, "display");
   for (const char* button : {"btnClose", "btnInstall", "btnAgree"})
-    EXPECT_EQ(window.Find(button)->style, "button");
+    EXPECT_EQ(window.Find(button)->style, "button") << button;
 
   const ui::PanelStyle* found = window.FindPanelStyle(window.Find("BCPanel1")->style);
   ASSERT_TRUE(found);
@@ -211,8 +211,14 @@ TEST(StoredLayout, StyleNamesPerKind) {
   EXPECT_EQ(window.FindButtonStyle("s")->pressed.text_size, 3);
 }
 
+// Reported at the layout's last line, where the block could still have come.
 TEST(StoredLayout, MissingFormBlock) {
-  EXPECT_THROW(ui::ParseLayout("control l TLabel\n  bounds 0 0 1 1\n"), base::Failure);
+  try {
+    ui::ParseLayout("control l TLabel\n  bounds 0 0 1 1\n\n");
+    FAIL() << "accepted";
+  } catch (const base::Failure& error) {
+    EXPECT_EQ(std::string(error.what()), "窗口布局第 2 行：缺少 form 块");
+  }
 }
 
 }  // namespace
