@@ -1,10 +1,10 @@
-#include "win32/paint.h"
+#include "win32/toolkit/paint.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "win32/gdi.h"
 #include "win32/text.h"
+#include "win32/toolkit/gdi.h"
 
 namespace win32 {
 namespace {

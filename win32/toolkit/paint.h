@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ui/window_description.h"
-#include "win32/fonts.h"
+#include "win32/toolkit/fonts.h"
 
 namespace win32 {
 

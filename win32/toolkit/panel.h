@@ -9,9 +9,9 @@
 #include <string>
 
 #include "ui/window_description.h"
-#include "win32/control.h"
-#include "win32/window_context.h"
-#include "win32/window_procedure.h"
+#include "win32/toolkit/control.h"
+#include "win32/toolkit/window_context.h"
+#include "win32/toolkit/window_procedure.h"
 
 namespace win32 {
 

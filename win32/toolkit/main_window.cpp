@@ -1,12 +1,12 @@
-#include "win32/main_window.h"
+#include "win32/toolkit/main_window.h"
 
 #include "install/failure.h"
-#include "win32/control.h"
-#include "win32/cursor.h"
 #include "win32/fail.h"
-#include "win32/focus.h"
 #include "win32/text.h"
-#include "win32/timer.h"
+#include "win32/toolkit/control.h"
+#include "win32/toolkit/cursor.h"
+#include "win32/toolkit/focus.h"
+#include "win32/toolkit/timer.h"
 
 namespace win32 {
 namespace {

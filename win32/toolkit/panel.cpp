@@ -1,13 +1,13 @@
-#include "win32/panel.h"
+#include "win32/toolkit/panel.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 
-#include "win32/cursor.h"
 #include "win32/fail.h"
-#include "win32/focus.h"
-#include "win32/gdi.h"
+#include "win32/toolkit/cursor.h"
+#include "win32/toolkit/focus.h"
+#include "win32/toolkit/gdi.h"
 
 namespace win32 {
 

@@ -1,13 +1,13 @@
-#include "win32/win32_toolkit.h"
+#include "win32/toolkit/win32_toolkit.h"
 
-#include "win32/control.h"
-#include "win32/cursor.h"
 #include "win32/fail.h"
-#include "win32/main_window.h"
-#include "win32/message_box.h"
 #include "win32/raw_resource.h"
 #include "win32/text.h"
-#include "win32/window_procedure.h"
+#include "win32/toolkit/control.h"
+#include "win32/toolkit/cursor.h"
+#include "win32/toolkit/main_window.h"
+#include "win32/toolkit/message_box.h"
+#include "win32/toolkit/window_procedure.h"
 
 namespace win32 {
 namespace {

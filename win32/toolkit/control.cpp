@@ -1,13 +1,13 @@
-#include "win32/control.h"
+#include "win32/toolkit/control.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
-#include "win32/cursor.h"
 #include "win32/fail.h"
-#include "win32/panel.h"
 #include "win32/text.h"
+#include "win32/toolkit/cursor.h"
+#include "win32/toolkit/panel.h"
 
 namespace win32 {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ui/window_description.h"
-#include "win32/gdi.h"
+#include "win32/toolkit/gdi.h"
 
 namespace win32 {
 

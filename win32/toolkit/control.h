@@ -12,8 +12,8 @@
 #include <string>
 
 #include "ui/window_description.h"
-#include "win32/paint.h"
-#include "win32/window_procedure.h"
+#include "win32/toolkit/paint.h"
+#include "win32/toolkit/window_procedure.h"
 
 namespace win32 {
 
