@@ -1,21 +1,31 @@
-// The styled panel: a child window that paints its gradient background and its drawn controls
-// in creation order, double-buffered, routes the mouse to the topmost drawn control under it,
-// and is the parent of its windowed controls.
+// The styled panel (TBCPanel): a child window that paints its gradient background and its drawn
+// controls in creation order, double-buffered, routes the mouse to the topmost drawn control
+// under it, and is the parent of its windowed controls.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "ui/toolkit.h"
 #include "ui/window_description.h"
-#include "win32/toolkit/control.h"
+#include "win32/toolkit/drawn_control.h"
 #include "win32/toolkit/window_context.h"
 #include "win32/toolkit/window_procedure.h"
+#include "win32/toolkit/windowed_control.h"
 
 namespace win32 {
 
-class Panel : public MessageTarget {
+// The order Tab visits the windowed controls in, given their tab orders (-1: none) in creation
+// order: by tab order, a control without one taking its place in creation order as its tab
+// order, and creation order among equals. Returns indexes into `tab_orders`.
+std::vector<std::size_t> TabOrder(std::span<const int> tab_orders);
+
+class Panel final : public ui::TBCPanel, private MessageTarget {
  public:
   // Makes the panel's window (of the given class, whose procedure is OwnedWindowProcedure) in
   // the parent, and renders its background once.
@@ -28,34 +38,31 @@ class Panel : public MessageTarget {
   const ui::ControlDescription& description() const { return description_; }
   WindowContext& context() const { return context_; }
   // The controls on the panel, each added in creation order.
-  void Add(Control& control) {
-    (last_ ? last_->next_ : first_) = &control;
-    last_ = &control;
-  }
-  // Orders the windowed controls for Tab by their tab order (creation order where none is
-  // given). The system's tab order is the z-order, so that order is also the stacking order
-  // among them.
+  void Add(DrawnControl& control) { drawn_.push_back(&control); }
+  void Add(WindowedControl& control) { windowed_.push_back(&control); }
+  // Orders the windowed controls for Tab (TabOrder). The system's tab order is the z-order, so
+  // that order is also the stacking order among them.
   void ArrangeTabOrder();
 
-  bool Enabled() const { return IsWindowEnabled(window_) != FALSE; }
-  void SetEnabled(bool enabled) { EnableWindow(window_, enabled); }
-  bool Visible() const { return (GetWindowLongW(window_, GWL_STYLE) & WS_VISIBLE) != 0; }
-  void SetVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE); }
-  std::string Caption() const { return caption_; }
-  void SetCaption(const std::string& caption) {
+  bool Enabled() const override { return IsWindowEnabled(window_) != FALSE; }
+  void SetEnabled(bool enabled) override { EnableWindow(window_, enabled); }
+  bool Visible() const override { return (GetWindowLongW(window_, GWL_STYLE) & WS_VISIBLE) != 0; }
+  void SetVisible(bool visible) override { ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE); }
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& caption) override {
     caption_ = caption;
     InvalidateRect(window_, nullptr, FALSE);
   }
 
   // A drawn control changed in a way that needs a repaint.
-  void Changed(const Control& control);
+  void Changed(const DrawnControl& control);
   // The background and the drawn controls, rendered into the back buffer, which is returned:
   // what a control that paints itself paints over.
   HDC Render();
 
+ private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
- private:
   // A 32-bit top-down bitmap in a memory DC of its own, whose pixels the program can write
   // directly.
   class Canvas {
@@ -76,9 +83,9 @@ class Panel : public MessageTarget {
 
   // The drawn control the mouse reaches at the point: the topmost one that is visible and
   // enabled, unless a visible windowed control covers the point.
-  const Control* DrawnAt(int x, int y) const;
-  void Invalidate(const Control* control);
-  void SetHover(const Control* control);
+  DrawnControl* DrawnAt(int x, int y) const;
+  void Invalidate(const DrawnControl* control);
+  void SetHover(const DrawnControl* control);
 
   const ui::ControlDescription& description_;
   WindowContext& context_;
@@ -90,13 +97,13 @@ class Panel : public MessageTarget {
   Canvas background_;
   Canvas canvas_;
 
-  // The controls on the panel in creation order, each linked to the next.
-  Control* first_ = nullptr;
-  Control* last_ = nullptr;
-  const Control* hover_ = nullptr;    // under the pointer while nothing is held
-  const Control* pressed_ = nullptr;  // held down by the left button
-  bool pressed_inside_ = false;       // ... with the pointer still on it
-  bool tracking_ = false;             // WM_MOUSELEAVE is asked for
+  // The controls on the panel in creation order, a later one above an earlier one.
+  std::vector<DrawnControl*> drawn_;
+  std::vector<WindowedControl*> windowed_;
+  const DrawnControl* hover_ = nullptr;  // under the pointer while nothing is held
+  DrawnControl* pressed_ = nullptr;      // held down by the left button
+  bool pressed_inside_ = false;          // ... with the pointer still on it
+  bool tracking_ = false;                // WM_MOUSELEAVE is asked for
 
   HWND window_ = nullptr;
 };
