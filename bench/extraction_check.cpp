@@ -17,8 +17,8 @@
 #include "install/extraction.h"
 #include "win32/handle.h"
 #include "win32/text.h"
+#include "win32/toolkit/win32_toolkit.h"
 #include "win32/win32_system.h"
-#include "win32/win32_toolkit.h"
 
 namespace {
 

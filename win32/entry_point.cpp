@@ -8,10 +8,10 @@
 
 #include "app/application.h"
 #include "win32/hardening.h"
-#include "win32/message_box.h"
 #include "win32/single_copy.h"
+#include "win32/toolkit/message_box.h"
+#include "win32/toolkit/win32_toolkit.h"
 #include "win32/win32_system.h"
-#include "win32/win32_toolkit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <aclapi.h>
 
 #include "win32/folder_security.h"
-#include "win32/win32_toolkit.h"
+#include "win32/toolkit/win32_toolkit.h"
 
 namespace win32 {
 namespace {

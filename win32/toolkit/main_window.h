@@ -11,11 +11,11 @@
 
 #include "ui/toolkit.h"
 #include "ui/window_description.h"
-#include "win32/fonts.h"
-#include "win32/panel.h"
-#include "win32/window_context.h"
-#include "win32/window_handle.h"
-#include "win32/window_procedure.h"
+#include "win32/toolkit/fonts.h"
+#include "win32/toolkit/panel.h"
+#include "win32/toolkit/window_context.h"
+#include "win32/toolkit/window_handle.h"
+#include "win32/toolkit/window_procedure.h"
 
 namespace win32 {
 

@@ -1,13 +1,16 @@
-#include "win32/win32_toolkit.h"
+#include "win32/toolkit/win32_toolkit.h"
 
-#include "win32/control.h"
-#include "win32/cursor.h"
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 #include "win32/fail.h"
-#include "win32/main_window.h"
-#include "win32/message_box.h"
 #include "win32/raw_resource.h"
 #include "win32/text.h"
-#include "win32/window_procedure.h"
+#include "win32/toolkit/cursor.h"
+#include "win32/toolkit/main_window.h"
+#include "win32/toolkit/message_box.h"
+#include "win32/toolkit/window_procedure.h"
 
 namespace win32 {
 namespace {
@@ -20,6 +23,15 @@ HICON LoadIconOfSize(const std::wstring& name, int size_metric_x, int size_metri
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name.c_str(), IMAGE_ICON,
                                        GetSystemMetrics(size_metric_x),
                                        GetSystemMetrics(size_metric_y), LR_SHARED));
+}
+
+// Registers the common controls' classes, which draw the native controls (themed, when the
+// program's manifest asks for their version 6). Without them the system's own buttons, edit
+// fields and boxes still exist, unthemed.
+void PrepareCommonControls() {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  // An older library refusing a class flag is no reason to stop.
+  InitCommonControlsEx(&controls);
 }
 
 }  // namespace

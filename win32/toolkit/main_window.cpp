@@ -1,12 +1,16 @@
-#include "win32/main_window.h"
+#include "win32/toolkit/main_window.h"
 
 #include "base/failure.h"
-#include "win32/control.h"
-#include "win32/cursor.h"
 #include "win32/fail.h"
-#include "win32/focus.h"
 #include "win32/text.h"
-#include "win32/timer.h"
+#include "win32/toolkit/button.h"
+#include "win32/toolkit/combo_box.h"
+#include "win32/toolkit/cursor.h"
+#include "win32/toolkit/focus.h"
+#include "win32/toolkit/focus_button.h"
+#include "win32/toolkit/label.h"
+#include "win32/toolkit/memo.h"
+#include "win32/toolkit/timer.h"
 
 namespace win32 {
 namespace {
@@ -34,34 +38,11 @@ DWORD WindowStyle(const ui::WindowDescription& window) {
   return style;
 }
 
-// A control or panel as the toolkit kind its description names: the kind's operations are
-// those of its implementation, one for every kind of control and one for the panel.
-template <class Kind, class Implementation>
-class Shell final : public Kind, public Implementation {
- public:
-  using Implementation::Implementation;
-
-  bool Enabled() const override { return Implementation::Enabled(); }
-  void SetEnabled(bool enabled) override { Implementation::SetEnabled(enabled); }
-  bool Visible() const override { return Implementation::Visible(); }
-  void SetVisible(bool visible) override { Implementation::SetVisible(visible); }
-  std::string Caption() const override { return Implementation::Caption(); }
-  void SetCaption(const std::string& caption) override { Implementation::SetCaption(caption); }
-  // The drop-down box's text is its caption. Only TComboBox has a Text to override; for the
-  // other kinds this is never used, and so never made.
-  std::string Text() const { return Implementation::Caption(); }
-};
-
-using PanelComponent = Shell<ui::TBCPanel, Panel>;
-
-// Makes the control as its kind, owned by `owner`.
-template <class Kind>
-Control& Make(std::unique_ptr<ui::TComponent>& owner, const ui::ControlDescription& control,
-              Panel& panel, int id, const ui::ButtonStyle* style) {
-  auto made = std::make_unique<Shell<Kind, Control>>(control, panel, id, style);
-  Control& implementation = *made;
-  owner = std::move(made);
-  return implementation;
+// The control, added to its panel, as the component the window owns.
+template <class Made>
+std::unique_ptr<ui::TComponent> OnPanel(Panel& panel, std::unique_ptr<Made> made) {
+  panel.Add(*made);
+  return made;
 }
 
 }  // namespace
@@ -119,33 +100,34 @@ void MainWindow::Build(const wchar_t* panel_class) {
     std::unique_ptr<ui::TComponent>& component = components_[index];
     switch (kind) {
       case ui::ControlKind::TBCPanel:
-        component = std::make_unique<PanelComponent>(control, *panel_style, context_, hwnd(), id,
-                                                     panel_class);
+        component =
+            std::make_unique<Panel>(control, *panel_style, context_, hwnd(), id, panel_class);
         break;
       case ui::ControlKind::TTimer:
         // A timer's id is its control's index from 1: WM_TIMER finds it there.
         component = std::make_unique<Timer>(control, hwnd(), index + 1);
         break;
       case ui::ControlKind::TBCButton:
-        panel->Add(Make<ui::TBCButton>(component, control, *panel, id, button_style));
+        component = OnPanel(*panel, std::make_unique<Button>(control, *panel, *button_style));
         break;
       case ui::ControlKind::TBCButtonFocus:
-        panel->Add(Make<ui::TBCButtonFocus>(component, control, *panel, id, button_style));
+        component =
+            OnPanel(*panel, std::make_unique<FocusButton>(control, *panel, id, *button_style));
         break;
       case ui::ControlKind::TLabel:
-        panel->Add(Make<ui::TLabel>(component, control, *panel, id, button_style));
+        component = OnPanel(*panel, std::make_unique<Label>(control, *panel));
         break;
       case ui::ControlKind::TComboBox:
-        panel->Add(Make<ui::TComboBox>(component, control, *panel, id, button_style));
+        component = OnPanel(*panel, std::make_unique<ComboBox>(control, *panel, id));
         break;
       case ui::ControlKind::TMemo:
-        panel->Add(Make<ui::TMemo>(component, control, *panel, id, button_style));
+        component = OnPanel(*panel, std::make_unique<Memo>(control, *panel, id));
         break;
     }
   }
   for (std::size_t index = 0; index < controls.size(); ++index)
     if (controls[index].kind == ui::ControlKind::TBCPanel)
-      static_cast<PanelComponent&>(*components_[index]).ArrangeTabOrder();
+      static_cast<Panel&>(*components_[index]).ArrangeTabOrder();
 }
 
 Panel& MainWindow::PanelOf(const ui::ControlDescription& control) {
@@ -153,7 +135,7 @@ Panel& MainWindow::PanelOf(const ui::ControlDescription& control) {
   for (std::size_t index = 0; index < controls.size(); ++index)
     if (controls[index].kind == ui::ControlKind::TBCPanel && components_[index] &&
         controls[index].name == control.parent)
-      return static_cast<PanelComponent&>(*components_[index]);
+      return static_cast<Panel&>(*components_[index]);
   Fail("控件 ", control.name, " 不在一个已建好的面板上");
 }
 

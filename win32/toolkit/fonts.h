@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include <memory>
+#include <vector>
 
 #include "ui/window_description.h"
-#include "win32/gdi.h"
+#include "win32/toolkit/gdi.h"
 
 namespace win32 {
 
@@ -34,13 +34,12 @@ class FontSet {
     int height;
     bool bold;
     Font font;
-    std::unique_ptr<Variant> next;  // the one made before
   };
 
   const ui::Font& font_;
   BYTE charset_;
   Font window_;
-  std::unique_ptr<Variant> variants_;  // a few, the latest first: found by looking through them
+  std::vector<Variant> variants_;  // a few: found by looking through them
 };
 
 }  // namespace win32

@@ -1,4 +1,4 @@
-#include "win32/focus.h"
+#include "win32/toolkit/focus.h"
 
 namespace win32 {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ui/window_description.h"
-#include "win32/fonts.h"
+#include "win32/toolkit/fonts.h"
 
 namespace win32 {
 
@@ -16,6 +16,8 @@ namespace win32 {
 enum class Look { Normal, Hover, Pressed, Disabled };
 
 COLORREF ToColorRef(const ui::Color& color);
+// A colour of the system's scheme (GetSysColor), opaque.
+ui::Color SystemColor(int index);
 
 // One line of text (UTF-8) in the font and colour, transparent background, laid out by format
 // (DrawTextW flags).
@@ -30,8 +32,10 @@ void PaintButton(HDC dc, const RECT& area, const ui::ButtonStyle& style, Look lo
 
 // The panel's background into 32-bit pixels (0x00RRGGBB, top row first): the two gradients,
 // then from the edge inwards the outer bevel, the border and the light edge blended at their
-// opacity over the gradient, and the inner bevel, in the system's 3-D highlight and shadow.
+// opacity over the gradient, and the inner bevel, in the 3-D highlight and shadow given (the
+// system's). Touches nothing but the pixels.
 void RenderPanelBackground(std::uint32_t* pixels, int width, int height,
-                           const ui::PanelStyle& style);
+                           const ui::PanelStyle& style, const ui::Color& highlight,
+                           const ui::Color& shadow);
 
 }  // namespace win32

@@ -1,10 +1,10 @@
-#include "win32/paint.h"
+#include "win32/toolkit/paint.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "win32/gdi.h"
 #include "win32/text.h"
+#include "win32/toolkit/gdi.h"
 
 namespace win32 {
 namespace {
@@ -138,6 +138,8 @@ class Pixels {
 
 COLORREF ToColorRef(const ui::Color& color) { return RGB(color.red, color.green, color.blue); }
 
+ui::Color SystemColor(int index) { return FromColorRef(GetSysColor(index)); }
+
 void DrawTextLine(HDC dc, const RECT& area, std::string_view text, HFONT font, COLORREF color,
                   UINT format) {
   Selection selected(dc, font);
@@ -166,9 +168,8 @@ void PaintButton(HDC dc, const RECT& area, const ui::ButtonStyle& style, Look lo
 }
 
 void RenderPanelBackground(std::uint32_t* pixels, int width, int height,
-                           const ui::PanelStyle& style) {
-  const ui::Color highlight = FromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT));
-  const ui::Color shadow = FromColorRef(GetSysColor(COLOR_BTNSHADOW));
+                           const ui::PanelStyle& style, const ui::Color& highlight,
+                           const ui::Color& shadow) {
   Pixels image(pixels, width, height);
   const int split = height * std::clamp(style.gradient_split_percent, 0, 100) / 100;
   for (int y = 0; y < height; ++y) {

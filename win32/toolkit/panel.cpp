@@ -1,13 +1,13 @@
-#include "win32/panel.h"
+#include "win32/toolkit/panel.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 
-#include "win32/cursor.h"
 #include "win32/fail.h"
-#include "win32/focus.h"
-#include "win32/gdi.h"
+#include "win32/toolkit/cursor.h"
+#include "win32/toolkit/focus.h"
+#include "win32/toolkit/gdi.h"
 
 namespace win32 {
 
@@ -45,7 +45,8 @@ Panel::Panel(const ui::ControlDescription& description, const ui::PanelStyle& st
       height_(std::max(description.height, 1)),
       background_(width_, height_),
       canvas_(width_, height_) {
-  RenderPanelBackground(background_.pixels(), width_, height_, style);
+  RenderPanelBackground(background_.pixels(), width_, height_, style,
+                        SystemColor(COLOR_BTNHIGHLIGHT), SystemColor(COLOR_BTNSHADOW));
   const DWORD style_bits = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
                            (description.visible ? WS_VISIBLE : 0) |
                            (description.enabled ? 0 : WS_DISABLED);
@@ -57,34 +58,34 @@ Panel::Panel(const ui::ControlDescription& description, const ui::PanelStyle& st
   if (!window_) Fail("无法创建面板 ", description.name);
 }
 
+std::vector<std::size_t> TabOrder(std::span<const int> tab_orders) {
+  auto rank = [&tab_orders](std::size_t index) {
+    return tab_orders[index] >= 0 ? static_cast<std::size_t>(tab_orders[index]) : index;
+  };
+  // A handful of controls: each goes in after those of no greater rank placed before it.
+  std::vector<std::size_t> order(tab_orders.size());
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    std::size_t at = index;
+    for (; at > 0 && rank(order[at - 1]) > rank(index); --at) order[at] = order[at - 1];
+    order[at] = index;
+  }
+  return order;
+}
+
 void Panel::ArrangeTabOrder() {
-  // A handful of controls: each round takes the least rank after the one placed before it, and
-  // places it next. The rank is the tab order, then the creation order, in one number.
-  long long placed = -1;
+  std::vector<int> tab_orders(windowed_.size());
+  for (std::size_t index = 0; index < windowed_.size(); ++index)
+    tab_orders[index] = windowed_[index]->description().tab_order;
   HWND after = HWND_TOP;
-  for (;;) {
-    const Control* next = nullptr;
-    long long least = 0;
-    long long index = 0;
-    for (const Control* control = first_; control; control = control->next()) {
-      if (!control->hwnd()) continue;
-      const int given = control->description().tab_order;
-      const long long rank = ((given >= 0 ? given : index) << 32) | index;
-      ++index;
-      if (rank > placed && (!next || rank < least)) {
-        next = control;
-        least = rank;
-      }
-    }
-    if (!next) return;
-    SetWindowPos(next->hwnd(), after, 0, 0, 0, 0,
+  for (std::size_t index : TabOrder(tab_orders)) {
+    HWND window = windowed_[index]->hwnd();
+    SetWindowPos(window, after, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    after = next->hwnd();
-    placed = least;
+    after = window;
   }
 }
 
-void Panel::Changed(const Control& control) {
+void Panel::Changed(const DrawnControl& control) {
   Invalidate(&control);
   if (pressed_ == &control && (!control.Visible() || !control.Enabled())) {
     pressed_ = nullptr;
@@ -94,7 +95,7 @@ void Panel::Changed(const Control& control) {
   // The control under the pointer now, as if the pointer had moved.
   if (pressed_ || !window_) return;
   POINT at{};
-  const Control* hit = nullptr;
+  const DrawnControl* hit = nullptr;
   if (GetCursorPos(&at) && WindowFromPoint(at) == window_) {
     ScreenToClient(window_, &at);
     hit = DrawnAt(at.x, at.y);
@@ -109,8 +110,8 @@ HDC Panel::Render() {
     DrawTextLine(canvas, {0, 0, width_, height_}, caption_, context_.fonts.window(),
                  ToColorRef(context_.description.font.color),
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  for (const Control* control = first_; control; control = control->next()) {
-    if (control->hwnd() || !control->Visible()) continue;
+  for (const DrawnControl* control : drawn_) {
+    if (!control->Visible()) continue;
     Look look = Look::Normal;
     if (!control->Enabled())
       look = Look::Disabled;
@@ -144,7 +145,7 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
         tracking_ = TrackMouseEvent(&track) != FALSE;
       }
-      const Control* hit = DrawnAt(x, y);
+      const DrawnControl* hit = DrawnAt(x, y);
       if (!pressed_) {
         SetHover(hit);
       } else if ((hit == pressed_) != pressed_inside_) {
@@ -155,7 +156,7 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      if (const Control* hit = DrawnAt(x, y)) {
+      if (DrawnControl* hit = DrawnAt(x, y)) {
         pressed_ = hit;
         pressed_inside_ = true;
         SetCapture(window);
@@ -163,7 +164,7 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_LBUTTONUP:
-      if (const Control* released = pressed_) {
+      if (DrawnControl* released = pressed_) {
         const bool click = DrawnAt(x, y) == released;
         pressed_ = nullptr;
         ReleaseCapture();
@@ -171,7 +172,7 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         Invalidate(released);
         SetHover(DrawnAt(x, y));
         // Last: the handler may run the event loop (an installation) or show a message box.
-        if (click) context_.events.Notify(released->description().name, ui::Event::Click);
+        if (click) released->Click();
       }
       return 0;
     case WM_MOUSELEAVE:
@@ -186,7 +187,8 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_COMMAND:
-      for (Control* control = first_; control; control = control->next())
+      // A notification goes back to the control that sent it.
+      for (WindowedControl* control : windowed_)
         if (lparam && control->hwnd() == reinterpret_cast<HWND>(lparam)) {
           control->Command(HIWORD(wparam));
           return 0;
@@ -194,11 +196,8 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      for (Control* control = first_; control; control = control->next())
-        if (control->hwnd() && control->hwnd() == item->hwndItem) {
-          control->DrawItem(*item);
-          return TRUE;
-        }
+      for (WindowedControl* control : windowed_)
+        if (control->hwnd() == item->hwndItem && control->DrawItem(*item)) return TRUE;
       break;
     }
     case WM_CTLCOLOREDIT:
@@ -223,26 +222,28 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-const Control* Panel::DrawnAt(int x, int y) const {
-  const Control* hit = nullptr;
+DrawnControl* Panel::DrawnAt(int x, int y) const {
   const POINT at{x, y};
-  for (const Control* control = first_; control; control = control->next()) {
+  // A windowed control covers what is below it.
+  for (const WindowedControl* control : windowed_) {
     const RECT area = control->bounds();
-    if (!PtInRect(&area, at) || !control->Visible()) continue;
-    // A disabled drawn control lets the mouse through; a windowed one covers what is below.
-    if (control->hwnd()) return nullptr;
-    if (control->Enabled()) hit = control;
+    if (PtInRect(&area, at) && control->Visible()) return nullptr;
   }
-  return hit;
+  // The topmost drawn one; a disabled one lets the mouse through.
+  for (auto control = drawn_.rbegin(); control != drawn_.rend(); ++control) {
+    const RECT area = (*control)->bounds();
+    if (PtInRect(&area, at) && (*control)->Visible() && (*control)->Enabled()) return *control;
+  }
+  return nullptr;
 }
 
-void Panel::Invalidate(const Control* control) {
+void Panel::Invalidate(const DrawnControl* control) {
   if (!control || !window_) return;
   RECT area = control->bounds();
   InvalidateRect(window_, &area, FALSE);
 }
 
-void Panel::SetHover(const Control* control) {
+void Panel::SetHover(const DrawnControl* control) {
   if (control == hover_) return;
   Invalidate(hover_);
   hover_ = control;

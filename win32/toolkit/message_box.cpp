@@ -1,4 +1,4 @@
-#include "win32/message_box.h"
+#include "win32/toolkit/message_box.h"
 
 #include "win32/text.h"
 

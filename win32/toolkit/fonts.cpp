@@ -1,4 +1,4 @@
-#include "win32/fonts.h"
+#include "win32/toolkit/fonts.h"
 
 #include <string>
 
@@ -28,10 +28,10 @@ FontSet::~FontSet() = default;
 HFONT FontSet::Get(int height, bool bold) {
   if (height == 0) height = font_.height;
   if (height == font_.height && !bold) return window_.get();
-  for (const Variant* variant = variants_.get(); variant; variant = variant->next.get())
-    if (variant->height == height && variant->bold == bold) return variant->font.get();
-  variants_ = std::make_unique<Variant>(height, bold, Make(height, bold), std::move(variants_));
-  return variants_->font.get();
+  for (const Variant& variant : variants_)
+    if (variant.height == height && variant.bold == bold) return variant.font.get();
+  variants_.push_back({height, bold, Make(height, bold)});
+  return variants_.back().font.get();
 }
 
 Font FontSet::Make(int height, bool bold) const {

@@ -1,4 +1,4 @@
-#include "win32/cursor.h"
+#include "win32/toolkit/cursor.h"
 
 namespace win32 {
 

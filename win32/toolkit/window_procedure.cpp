@@ -1,8 +1,8 @@
-#include "win32/window_procedure.h"
+#include "win32/toolkit/window_procedure.h"
 
 #include <exception>
 
-#include "win32/message_box.h"
+#include "win32/toolkit/message_box.h"
 
 namespace win32 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ui/toolkit.h"
 #include "ui/window_description.h"
-#include "win32/fonts.h"
+#include "win32/toolkit/fonts.h"
 
 namespace win32 {
 

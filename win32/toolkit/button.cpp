@@ -1,0 +1,17 @@
+#include "win32/toolkit/button.h"
+
+#include "win32/toolkit/panel.h"
+
+namespace win32 {
+
+Button::Button(const ui::ControlDescription& description, Panel& panel,
+               const ui::ButtonStyle& style)
+    : Drawn(description, panel), style_(style) {
+  PrepareFonts(style_, panel.context().fonts);
+}
+
+void Button::Paint(HDC dc, Look look) const {
+  PaintButton(dc, bounds(), style_, look, caption(), panel_.context().fonts);
+}
+
+}  // namespace win32
