@@ -1,5 +1,6 @@
 // Throwing the failure the user is shown (base::Failure), its text in up to three parts, the
-// middle one usually a name: written once, so that each place that fails stays small.
+// middle one usually a name. With ThrowSystemError (system_error.h), for a failed call with the
+// system's reason, it is how this layer fails.
 #pragma once
 
 #include <string_view>

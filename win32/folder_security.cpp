@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "base/failure.h"
+#include "win32/fail.h"
 #include "win32/system_error.h"
 #include "win32/text.h"
 #include "win32/win32_system.h"
@@ -121,8 +121,7 @@ FileHandle OpenPlainFolder(const std::string& path, DWORD access, const char* fa
       OpenFolder(path, access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (!folder) ThrowSystemError(failure, path, " 的权限", GetLastError());
   if (IsReparsePoint(folder.get(), path))
-    throw base::Failure(
-        AboutPath("文件夹 ", path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
+    Fail(AboutPath("文件夹 ", path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
   return folder;
 }
 
@@ -194,8 +193,7 @@ void Win32System::ProtectTree(const std::string& /*folder*/,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (!handle) ThrowSystemError("无法设置 ", entry.path, " 的权限", GetLastError());
     if (AttributesOf(handle.get(), entry.path) & FILE_ATTRIBUTE_REPARSE_POINT)
-      throw base::Failure(
-          AboutPath("", entry.path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
+      Fail(AboutPath("", entry.path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
     const ProtectedFolderSecurity& security = entry.folder ? for_folders : for_files;
     const DWORD code = SetSecurityInfo(handle.get(), SE_FILE_OBJECT,
                                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |

@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "install/crc32.h"
 #include "install/scripts.h"
+#include "win32/fail.h"
 #include "win32/folder_security.h"
 #include "win32/handle.h"
 #include "win32/processes.h"
@@ -120,7 +121,7 @@ bool ReachedThroughLink(HANDLE entry, const std::string& path) {
 
 std::unique_ptr<install::Resource> Win32System::OpenResource(std::string_view name) {
   std::optional<std::string_view> bytes = FindRawResource(resources_, name);
-  if (!bytes) throw base::Failure(AboutPath("找不到资源 ", name));
+  if (!bytes) Fail(AboutPath("找不到资源 ", name));
   return std::make_unique<MappedResource>(*bytes);
 }
 

@@ -142,16 +142,14 @@ Panel& MainWindow::PanelOf(const ui::ControlDescription& control) {
 const ui::ButtonStyle& MainWindow::ButtonStyleOf(const ui::ControlDescription& control) const {
   if (control.style.empty()) return unstyled_button_;
   const ui::ButtonStyle* found = description_.FindButtonStyle(control.style);
-  if (!found)
-    throw base::Failure("控件 " + control.name + " 的按钮样式 " + control.style + " 不存在");
+  if (!found) Fail("控件 " + control.name + " 的按钮样式 ", control.style, " 不存在");
   return *found;
 }
 
 const ui::PanelStyle& MainWindow::PanelStyleOf(const ui::ControlDescription& control) const {
   if (control.style.empty()) return unstyled_panel_;
   const ui::PanelStyle* found = description_.FindPanelStyle(control.style);
-  if (!found)
-    throw base::Failure("控件 " + control.name + " 的面板样式 " + control.style + " 不存在");
+  if (!found) Fail("控件 " + control.name + " 的面板样式 ", control.style, " 不存在");
   return *found;
 }
 
