@@ -1,9 +1,10 @@
-# A linker script for the program: the linker's own default script with three small sections
+# A linker script for the program: the linker's own default script with four small sections
 # folded into larger ones of the same kind. The program's sections are aligned to 4 KB in the
 # file (so that the system maps the image instead of copying it), so each section costs at least
 # a page: the start-up tables (.CRT) and the thread-local template (.tls), a few dozen bytes
-# each, go into .data (all three are initialised writable data); the unwind tables (.eh_frame)
-# go into .rdata (both read-only data). Every symbol the runtime looks these tables up by stays as
+# each, go into .data, and .data, a few hundred bytes, goes after the import tables in .idata
+# (all are initialised writable data); the unwind tables (.eh_frame) go into .rdata (both
+# read-only data). Every symbol the runtime looks these tables up by stays as
 # the default script defines it; the data directories of the image are set from those symbols,
 # not from section names.
 #
@@ -43,5 +44,15 @@ function(merged_sections_script output)
   string(REPLACE "${data_end}"
                  "${data_end}${crt}\n    KEEP (*(SORT(.CRT$*)))\n${tls}\n" script "${script}")
   string(REPLACE "${psrelocs}" "${eh_frame}\n${psrelocs}" script "${script}")
+
+  # The import tables are initialised writable data too (the loader writes the addresses of the
+  # imported functions into them): the program's own data follows them in their section.
+  cut_section(.data data)
+  set(idata_end "    KEEP (SORT(*)(.idata$7))\n")
+  string(FIND "${script}" "${idata_end}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "The default linker script has no '${idata_end}'")
+  endif()
+  string(REPLACE "${idata_end}" "${idata_end}${data}\n" script "${script}")
   file(WRITE ${output} "${script}\n")
 endfunction()
