@@ -78,7 +78,8 @@ def red_text(pixel):
 
 class Run:
     """One run of the program on a machine of its own under a private display; with root
-    given, the machine lives there and stays afterwards (the demo)."""
+    given, the machine lives there and stays afterwards (the demo). Used as a context manager,
+    it ends the program, the machine and the display however the block ends."""
 
     def __init__(self, args, drives, stamp, root=None):
         self.args = args
@@ -232,6 +233,12 @@ class Run:
             self.window.kill()
         self.machine.close()
         self.display.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self.close()
 
 
 def expect(condition, what):

@@ -48,8 +48,7 @@ def case_window(args):
     """The window as the toolkit shows it: frame, styled colours, the pointer's hover and
     press, the disk box refusing typed and pasted text, the countdown and the close box.
     Colours may differ by a few units."""
-    run = Run(args, ["d"], "window")
-    try:
+    with Run(args, ["d"], "window") as run:
         w = run.open()
 
         def colour_within(what, point, colour, seconds, tolerance=3):
@@ -127,13 +126,10 @@ def case_window(args):
         w.key("alt+F4")
         expect(w.wait_exit(20) == 0, "the close box did not end the program with exit code 0")
         expect(not w._find(), "the window is still there")
-    finally:
-        run.close()
 
 
 def case_complete(args):
-    run = Run(args, ["d"], "complete")
-    try:
+    with Run(args, ["d"], "complete") as run:
         w = run.open()
         expect(w.caption() == "安装向导", f"caption {w.caption()!r}")
         expect((w.width, w.height) == (533, 332), f"client area {w.width} x {w.height}")
@@ -148,13 +144,10 @@ def case_complete(args):
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
         expect(any(APP in p for p in run.machine.processes()),
                "the application ended with the installer")
-    finally:
-        run.close()
 
 
 def case_probe(args, drives, letter):
-    run = Run(args, drives, f"probe-{letter}")
-    try:
+    with Run(args, drives, f"probe-{letter}") as run:
         run.open()
         run.agree()
         run.install()
@@ -163,13 +156,10 @@ def case_probe(args, drives, letter):
         for other in drives:
             if other != letter:
                 expect(not target(run.machine, other).exists(), f"{other}: was written to")
-    finally:
-        run.close()
 
 
 def case_chosen_disk(args):
-    run = Run(args, ["d", "f"], "chosen")
-    try:
+    with Run(args, ["d", "f"], "chosen") as run:
         w = run.open()
         run.agree()
         w.click(*BOX)
@@ -195,13 +185,10 @@ def case_chosen_disk(args):
         wait_until(lambda: (t / "duzozudiv.7z").exists() or (t / "install.bat").exists(), 60,
                    "the installation on f:")
         expect(not target(run.machine, "d").exists(), "the default disk was written to")
-    finally:
-        run.close()
 
 
 def case_missing_drive(args):
-    run = Run(args, ["d"], "missing")
-    try:
+    with Run(args, ["d"], "missing") as run:
         w = run.open()
         run.agree()
         w.click(*BOX)
@@ -221,12 +208,10 @@ def case_missing_drive(args):
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
         w.click(*CLOSE)
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()
+
 
 def case_damaged_payload(args, damage):
-    run = Run(args, ["d"], f"damaged-{damage}")
-    try:
+    with Run(args, ["d"], f"damaged-{damage}") as run:
         program = damaged_copy(args.installer, args.payload, run.machine.root, damage)
         run.open(program)
         run.agree()
@@ -266,8 +251,6 @@ def case_damaged_payload(args, damage):
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
-    finally:
-        run.close()
 
 
 def report_damaged_entry(payload, folder):
@@ -312,41 +295,37 @@ def case_low_space(args):
     # Room for the temporary files and their script, and a few pages of the extraction.
     temporary = sum(pages(path.stat().st_size) for path in written) + 4096
     for stage, size in (("nothing", 16 * 1024), ("extraction", temporary + 4 * 4096)):
-        with small_disk(args.cache, size) as disk:
-            run = Run(args, [], f"low-space-{stage}")
-            try:
-                run.machine.add_drive("d", disk)
-                run.open()
-                run.agree()
-                run.install()
-                text = run.verdict(30, f"the message that the disk has no room for {stage}")
-                run.shot("message")
-                room = NO_ROOM.fullmatch(text)
-                expect(room, f"the message is {text!r}")
-                need, free = int(room[1]), int(room[2])
-                space = os.statvfs(disk)
-                available = space.f_bavail * space.f_frsize
-                print(f"{stage}: needs {need} MB, has {free} MB ({available} bytes free)")
-                expect(need > free, "the message asks for no more room than there is")
-                expect(free in (available >> 20, available // 10**6),
-                       f"{free} MB is not the {available} bytes free")
-                run.expect_text_shown(text)
-                left = sorted(str(p.relative_to(disk)) for p in disk.rglob("*"))
-                expect(left in ([], ["duzozudiv"]), f"the disk holds {left}")
-                expect(applications(run.machine) == 0, "the application was launched")
-                run.dismiss_message()
-                wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
-                ems = run.display_ems()
-                expect(ems > 10, f"the display shows {ems:.1f} em, not the progress text")
-            finally:
-                run.close()
+        with small_disk(args.cache, size) as disk, \
+                Run(args, [], f"low-space-{stage}") as run:
+            run.machine.add_drive("d", disk)
+            run.open()
+            run.agree()
+            run.install()
+            text = run.verdict(30, f"the message that the disk has no room for {stage}")
+            run.shot("message")
+            room = NO_ROOM.fullmatch(text)
+            expect(room, f"the message is {text!r}")
+            need, free = int(room[1]), int(room[2])
+            space = os.statvfs(disk)
+            available = space.f_bavail * space.f_frsize
+            print(f"{stage}: needs {need} MB, has {free} MB ({available} bytes free)")
+            expect(need > free, "the message asks for no more room than there is")
+            expect(free in (available >> 20, available // 10**6),
+                   f"{free} MB is not the {available} bytes free")
+            run.expect_text_shown(text)
+            left = sorted(str(p.relative_to(disk)) for p in disk.rglob("*"))
+            expect(left in ([], ["duzozudiv"]), f"the disk holds {left}")
+            expect(applications(run.machine) == 0, "the application was launched")
+            run.dismiss_message()
+            wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
+            ems = run.display_ems()
+            expect(ems > 10, f"the display shows {ems:.1f} em, not the progress text")
 
 
 def case_archive_program_removed(args):
     """A security program removes 7z.exe as soon as it is written. The installer says so as
     soon as the script ends, starts nothing and removes its temporary files."""
-    run = Run(args, ["d"], "archive-program-removed")
-    try:
+    with Run(args, ["d"], "archive-program-removed") as run:
         run.open()
         run.agree()
         t = target(run.machine, "d")
@@ -372,8 +351,6 @@ def case_archive_program_removed(args):
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
-    finally:
-        run.close()
 
 
 def case_upgrade_in_use(args):
@@ -383,8 +360,7 @@ def case_upgrade_in_use(args):
     if not args.upgrade_payload:
         print("skipped: a vendor payload has no next version to upgrade to")
         sys.exit(77)
-    run = Run(args, ["d"], "upgrade")
-    try:
+    with Run(args, ["d"], "upgrade") as run:
         upgrade = spliced_copy(args.installer, args.payload,
                                pathlib.Path(args.upgrade_payload).read_bytes(),
                                run.machine.root / "upgrade" / "installer.exe")
@@ -423,15 +399,12 @@ def case_upgrade_in_use(args):
         installed = installed_files(t)
         expect(all(installed.get(name) == data for name, data in second.items()),
                "the files are not version 2's")
-    finally:
-        run.close()
 
 
 def case_second_copy(args):
     """A second copy started while the first one's window is open ends at once with exit
     code 0, shows nothing and writes nothing; the first one goes on to install."""
-    run = Run(args, ["d"], "second-copy")
-    try:
+    with Run(args, ["d"], "second-copy") as run:
         w = run.open()
         run.agree()
         started = time.monotonic()
@@ -452,13 +425,10 @@ def case_second_copy(args):
         expect(not any(run.machine.drives["d"].iterdir()), "something was written to d:")
         run.install()
         expect_installed(run, "d", args.install_lines)
-    finally:
-        run.close()
 
 
 def case_second_installation(args):
-    run = Run(args, ["d"], "second")
-    try:
+    with Run(args, ["d"], "second") as run:
         for attempt in range(2):
             if attempt:
                 # The installed application holds its files: it is closed first, as the
@@ -473,15 +443,12 @@ def case_second_installation(args):
             expect_installed(run, "d", args.install_lines)
             w.click(*CLOSE)
             expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()
 
 
 def case_planted_command(args):
     """A folder someone else prepared: a 7z.com there would run in place of the 7z.exe the
     installer writes. The installer refuses the folder, says so, and writes and runs nothing."""
-    run = Run(args, ["d"], "planted")
-    try:
+    with Run(args, ["d"], "planted") as run:
         t = target(run.machine, "d")
         t.mkdir()
         shutil.copy(pathlib.Path(args.probe).with_name("planted_command.exe"), t / "7z.com")
@@ -509,8 +476,6 @@ def case_planted_command(args):
         expect(left == ["7z.com"], f"the folder holds {left}")
         w.click(*CLOSE)
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()
 
 
 def probe_answers(run, what):
@@ -520,8 +485,7 @@ def probe_answers(run, what):
 
 
 def case_responsive(args):
-    run = Run(args, ["d"], "responsive")
-    try:
+    with Run(args, ["d"], "responsive") as run:
         w = run.open()
         run.agree()
         run.install()
@@ -542,8 +506,6 @@ def case_responsive(args):
         expect_installed(run, "d", args.install_lines)
         w.close_box()
         expect(w.wait_exit(30) == 0, "the close box did not end the program with exit code 0")
-    finally:
-        run.close()
 
 
 def case_read_only(args):
@@ -556,7 +518,6 @@ def case_read_only(args):
         print("skipped: this machine cannot make a read-only mount:",
               mounted.stderr.decode().strip())
         sys.exit(77)
-    run = None
     try:
         probe = medium / "probe"
         try:
@@ -565,23 +526,21 @@ def case_read_only(args):
             sys.exit(77)
         except OSError:
             pass
-        run = Run(args, [], "read-only")
-        run.machine.add_drive("d", medium)
-        w = run.open()
-        run.agree()
-        run.install()
-        # What could not be done, to which path, and the system's reason.
-        text = run.verdict(30, "the message that the disk cannot be written")
-        expect(re.fullmatch(r'无法[^"]+ "d:\\duzozudiv\\[^"]*"[^：]*：.+。', text),
-               f"the message is {text!r}")
-        run.expect_text_shown(text)
-        run.shot("read-only")
-        run.dismiss_message()
-        wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
-        expect(not w.exited(), "the program ended")
+        with Run(args, [], "read-only") as run:
+            run.machine.add_drive("d", medium)
+            w = run.open()
+            run.agree()
+            run.install()
+            # What could not be done, to which path, and the system's reason.
+            text = run.verdict(30, "the message that the disk cannot be written")
+            expect(re.fullmatch(r'无法[^"]+ "d:\\duzozudiv\\[^"]*"[^：]*：.+。', text),
+                   f"the message is {text!r}")
+            run.expect_text_shown(text)
+            run.shot("read-only")
+            run.dismiss_message()
+            wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
+            expect(not w.exited(), "the program ended")
     finally:
-        if run:
-            run.close()
         subprocess.run(["umount", str(medium)], capture_output=True)
         shutil.rmtree(medium, ignore_errors=True)
 
