@@ -19,11 +19,11 @@ import time
 
 import wine_harness as harness
 from installer_user import (AGREE, AGREE_FACE, APP, AWAY, BOX, BOX_REGION, CLOSE, CLOSE_FACE,
-                            INSTALL_FACE, NORMAL, TEMPORARY, Run, applications, damaged_copy,
-                            end_application, expect, expect_installed, installed_files,
-                            last_deflated_entry, message_ems, message_lines, payload_files,
-                            spliced_copy, target)
+                            INSTALL_FACE, NORMAL, TEMPORARY, Run, applications, end_application,
+                            expect, expect_installed, installed_files, message_ems, message_lines,
+                            payload_files, target)
 from linked_folders import case_linked_folder
+from spliced_programs import damaged_copy, last_deflated_entry, spliced_copy
 from wine_harness import Failure, hex_colour, near, wait_until
 
 # The messages' texts, as the user reads them.
@@ -44,6 +44,7 @@ def box_ink(window):
     return sum(1 for i in range(0, len(region), 3) if max(region[i:i + 3]) < 100)
 
 
+# Each case returns normally when it passes and raises Failure when it does not.
 def case_window(args):
     """The window as the toolkit shows it: frame, styled colours, the pointer's hover and
     press, the disk box refusing typed and pasted text, the countdown and the close box.
