@@ -265,24 +265,6 @@ def report_damaged_entry(payload, folder):
           f"the entries after it extracted: {later.exists()}")
 
 
-@contextlib.contextmanager
-def small_disk(cache, size):
-    """A tmpfs of `size` bytes, which needs root; exits 77 (skipped) where none can be
-    mounted."""
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="small-", dir=cache))
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs",
-                              str(folder)], capture_output=True)
-    if mounted.returncode != 0:
-        folder.rmdir()
-        print("skipped: this machine cannot mount a small disk:", mounted.stderr.decode().strip())
-        sys.exit(77)
-    try:
-        yield folder
-    finally:
-        subprocess.run(["umount", str(folder)], capture_output=True)
-        shutil.rmtree(folder, ignore_errors=True)
-
-
 def pages(size):
     return (size + 4095) // 4096 * 4096
 
@@ -296,7 +278,7 @@ def case_low_space(args):
     # Room for the temporary files and their script, and a few pages of the extraction.
     temporary = sum(pages(path.stat().st_size) for path in written) + 4096
     for stage, size in (("nothing", 16 * 1024), ("extraction", temporary + 4 * 4096)):
-        with small_disk(args.cache, size) as disk, \
+        with harness.small_disk(size, args.cache) as disk, \
                 Run(args, [], f"low-space-{stage}") as run:
             run.machine.add_drive("d", disk)
             run.open()
@@ -587,11 +569,10 @@ def main():
     pathlib.Path(args.cache).mkdir(parents=True, exist_ok=True)
     try:
         args.target = harness.target(args.target)
+        CASES[args.case](args)
     except harness.Unavailable as reason:
         print(f"SKIPPED {args.case}: {reason}")
         return harness.SKIPPED
-    try:
-        CASES[args.case](args)
     except Failure as failure:
         print(f"FAILED {args.case}: {failure}")
         return 1
