@@ -6,6 +6,7 @@ to bench/RESULTS.md with the date and the machine.
 """
 
 import argparse
+import contextlib
 import datetime
 import os
 import pathlib
@@ -116,48 +117,42 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-class Installation:
-    """One installation of the bench program, watched from outside."""
-
-    def __init__(self, tgt, tree, program, cache):
-        self.args = argparse.Namespace(target=tgt, cache=str(cache), installer=program,
-                                       probe=tree / "tests" / "e2e" / "window_probe.exe")
-
-    def start(self, drives=("d",)):
-        self.run = cases.Run(self.args, list(drives), "bench")
-        self.window = self.run.open()
-        self.pid = wait_until(lambda: process_of(self.run.machine, "installer.exe"), 10,
-                              "the installer's process")
-        self.run.agree()
-        return self
-
-    def close(self):
-        self.run.close()
+@contextlib.contextmanager
+def installation(tgt, tree, cache):
+    """One installation of the bench program, watched from outside: its run, the agreement
+    accepted and Install not yet pressed, and the installer's process id."""
+    args = argparse.Namespace(target=tgt, cache=str(cache), installer=tree / "installer.exe",
+                              probe=tree / "tests" / "e2e" / "window_probe.exe")
+    with cases.Run(args, ["d"], "bench") as run:
+        run.open()
+        pid = wait_until(lambda: process_of(run.machine, "installer.exe"), 10,
+                         "the installer's process")
+        run.agree()
+        yield run, pid
 
 
 def measure_installation(tgt, tree, cache):
     """Peak private memory and the program's overhead over one whole installation."""
-    inst = Installation(tgt, tree, tree / "installer.exe", cache).start()
-    try:
-        target = inst.run.machine.path("d:\\duzozudiv\\")
+    with installation(tgt, tree, cache) as (run, pid):
+        target = run.machine.path("d:\\duzozudiv\\")
         extracted = target / "duzozudiv"
         moments = {}
-        peak = anonymous_kb(inst.pid)
+        peak = anonymous_kb(pid)
         baseline = peak
         clicked = time.monotonic()
-        inst.window.click(*cases.AGREE)
-        inst.window.move(*cases.AWAY)
+        run.window.click(*cases.AGREE)
+        run.window.move(*cases.AWAY)
         watched = {"script": target / "un7zip_duzozudiv.bat", "extracted": extracted,
                    "probe": extracted / "zerarivur.exe", "launcher": target / "install.bat"}
         deadline = clicked + 300
         while "done" not in moments and time.monotonic() < deadline:
             now = time.monotonic()
-            peak = max(peak, anonymous_kb(inst.pid))
+            peak = max(peak, anonymous_kb(pid))
             for name, path in watched.items():
                 if name not in moments and path.exists():
                     moments[name] = now
             if "launcher" in moments and now - moments["launcher"] > 50:
-                if inst.run.display_ems() < 8.5:
+                if run.display_ems() < 8.5:
                     moments["done"] = time.monotonic()
                 continue
             time.sleep(0.01)
@@ -167,8 +162,6 @@ def measure_installation(tgt, tree, cache):
         archive = (moments["extracted"] - moments["script"]) + max(
             0.0, moments["probe"] - moments["extracted"] - 10)
         return peak, baseline, total, archive
-    finally:
-        inst.close()
 
 
 def measure_waiting(tgt, tree, cache):
@@ -177,21 +170,18 @@ def measure_waiting(tgt, tree, cache):
     until install.bat is written at the end of the 10 s after the extracted folder appears,
     which includes the one check of the extracted files when the extraction ends; and 20 s
     inside the 60 s after the setup program appears. The archive program's time is not counted."""
-    inst = Installation(tgt, tree, tree / "installer.exe", cache).start()
-    try:
-        target = inst.run.machine.path("d:\\duzozudiv\\")
-        inst.window.click(*cases.AGREE)
-        inst.window.move(*cases.AWAY)
+    with installation(tgt, tree, cache) as (run, pid):
+        target = run.machine.path("d:\\duzozudiv\\")
+        run.window.click(*cases.AGREE)
+        run.window.move(*cases.AWAY)
         wait_until((target / "un7zip_duzozudiv.bat").exists, 60, "the script", interval=0.01)
-        start_cpu, start = cpu_seconds(inst.pid), time.monotonic()
+        start_cpu, start = cpu_seconds(pid), time.monotonic()
         wait_until((target / "install.bat").exists, 400, "install.bat", interval=0.01)
-        extraction = (cpu_seconds(inst.pid) - start_cpu) / (time.monotonic() - start)
+        extraction = (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
         time.sleep(2)
-        start_cpu, start = cpu_seconds(inst.pid), time.monotonic()
+        start_cpu, start = cpu_seconds(pid), time.monotonic()
         time.sleep(20)
-        return extraction, (cpu_seconds(inst.pid) - start_cpu) / (time.monotonic() - start)
-    finally:
-        inst.close()
+        return extraction, (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
 
 
 def measure_extraction_check(machine, tree):

@@ -45,37 +45,35 @@ def automatic(tgt):
     args = argparse.Namespace(target=tgt, cache=str(tgt.build / "e2e"),
                               installer=tgt.program(),
                               probe=tgt.program("tests/e2e/window_probe.exe"))
-    run = user.Run(args, ["d"], "demo", root=DEMO)
-    try:
-        window = run.open()
-        print("The window is open (the process checked: "
-              f"{'32-bit under WoW64' if tgt.wow64 else 'native 64-bit'}); "
-              "waiting out the ten-second countdown.")
-        run.agree()
-        print("Agreed; pressing Install (an installation takes at least 70 s).")
-        started = time.monotonic()
-        run.install()
-        user.expect_installed(run, "d", ROOT / "resources" / "install")
-        seconds = time.monotonic() - started
-        shot = window.screenshot(DEMO / "installed.png")
-        target = run.machine.path("d:\\duzozudiv\\")
-        running = [p for p in run.machine.processes() if user.APP in p]
-        print(f"Installed in {seconds:.0f} s.")
-        print(f"Installation: D:\\duzozudiv\\ = {target}")
-        print(f"  install.bat and the extracted folder duzozudiv\\ with "
-              f"{sum(1 for _ in (target / 'duzozudiv').rglob('*'))} entries")
-        print(f"Application running: {running[0] if running else 'no'}")
-        print(f"Screenshot of the finished window: {shot}")
-        window.click(*user.CLOSE)
-        print(f"Close pressed; the installer ended with exit code {window.wait_exit(30)}.")
-        return 0
-    except harness.Failure as failure:
-        print(f"The demo failed: {failure}")
-        if run.window:
-            print(f"Screenshot: {run.window.screenshot(DEMO / 'failed.png')}")
-        return 1
-    finally:
-        run.close()
+    with user.Run(args, ["d"], "demo", root=DEMO) as run:
+        try:
+            window = run.open()
+            print("The window is open (the process checked: "
+                  f"{'32-bit under WoW64' if tgt.wow64 else 'native 64-bit'}); "
+                  "waiting out the ten-second countdown.")
+            run.agree()
+            print("Agreed; pressing Install (an installation takes at least 70 s).")
+            started = time.monotonic()
+            run.install()
+            user.expect_installed(run, "d", ROOT / "resources" / "install")
+            seconds = time.monotonic() - started
+            shot = window.screenshot(DEMO / "installed.png")
+            target = run.machine.path("d:\\duzozudiv\\")
+            running = [p for p in run.machine.processes() if user.APP in p]
+            print(f"Installed in {seconds:.0f} s.")
+            print(f"Installation: D:\\duzozudiv\\ = {target}")
+            print(f"  install.bat and the extracted folder duzozudiv\\ with "
+                  f"{sum(1 for _ in (target / 'duzozudiv').rglob('*'))} entries")
+            print(f"Application running: {running[0] if running else 'no'}")
+            print(f"Screenshot of the finished window: {shot}")
+            window.click(*user.CLOSE)
+            print(f"Close pressed; the installer ended with exit code {window.wait_exit(30)}.")
+            return 0
+        except harness.Failure as failure:
+            print(f"The demo failed: {failure}")
+            if run.window:
+                print(f"Screenshot: {run.window.screenshot(DEMO / 'failed.png')}")
+            return 1
 
 
 def main():

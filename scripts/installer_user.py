@@ -10,7 +10,6 @@ import hashlib
 import os
 import pathlib
 import signal
-import struct
 import time
 import unicodedata
 import zipfile
@@ -78,7 +77,8 @@ def red_text(pixel):
 
 class Run:
     """One run of the program on a machine of its own under a private display; with root
-    given, the machine lives there and stays afterwards (the demo)."""
+    given, the machine lives there and stays afterwards (the demo). Used as a context manager,
+    it ends the program, the machine and the display however the block ends."""
 
     def __init__(self, args, drives, stamp, root=None):
         self.args = args
@@ -233,6 +233,12 @@ class Run:
         self.machine.close()
         self.display.close()
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self.close()
+
 
 def expect(condition, what):
     if not condition:
@@ -299,63 +305,6 @@ def expect_installed(run, letter, install_lines, running_before=0):
     expect(not run.message_boxes(), "a message box appeared")
     ems = run.display_ems()
     expect(5.5 < ems < 8.5, f"the display text is {ems:.1f} em wide, not 系统已安装完成 (7)")
-
-
-# Each case returns normally when it passes and raises Failure when it does not.
-def last_deflated_entry(archive):
-    """Name and data span of the last deflated file entry, from the central directory."""
-    end = archive.rfind(b"PK\x05\x06")
-    count, _, offset = struct.unpack_from("<HII", archive, end + 10)
-    found = None
-    for _ in range(count):
-        method, = struct.unpack_from("<H", archive, offset + 10)
-        compressed, = struct.unpack_from("<I", archive, offset + 20)
-        name_size, extra_size, comment_size = struct.unpack_from("<HHH", archive, offset + 28)
-        local, = struct.unpack_from("<I", archive, offset + 42)
-        name = archive[offset + 46:offset + 46 + name_size]
-        if method == 8 and not name.endswith(b"/"):
-            local_name, local_extra = struct.unpack_from("<HH", archive, local + 26)
-            start = local + 30 + local_name + local_extra
-            found = (name, start, start + compressed)
-        offset += 46 + name_size + extra_size + comment_size
-    return found
-
-
-def spliced_copy(installer, payload, replacement, path):
-    """A copy of the program at path with its payload replaced in place by other bytes of the
-    same size."""
-    program = bytearray(pathlib.Path(installer).read_bytes())
-    archive = pathlib.Path(payload).read_bytes()
-    start = program.find(archive[:4096])
-    expect(start >= 0 and program[start:start + len(archive)] == archive,
-           "the payload was not found in the program file")
-    expect(replacement != archive and len(replacement) == len(archive),
-           "the replacement is the payload itself or not of its size")
-    program[start:start + len(archive)] = replacement
-    path = pathlib.Path(path)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(program)
-    return path
-
-
-def damaged_copy(installer, payload, folder, damage):
-    """The program with its payload damaged in place: "archive" breaks every ZIP record
-    signature, so the archive cannot be opened at all; "probe" renames the setup program's
-    entry, so everything but "zerarivur.exe" is extracted; "entry" alters the compressed bytes
-    of the last deflated file, past its encryption header, as a bad medium would."""
-    archive = pathlib.Path(payload).read_bytes()
-    if damage == "archive":
-        damaged = archive
-        for signature in (b"PK\x03\x04", b"PK\x01\x02", b"PK\x05\x06"):
-            damaged = damaged.replace(signature, b"\0\0\0\0")
-    elif damage == "entry":
-        _, data, data_end = last_deflated_entry(archive)
-        middle = (data + 12 + data_end) // 2
-        damaged = archive[:middle] + bytes(b ^ 0x5A for b in archive[middle:middle + 8]) + \
-            archive[middle + 8:]
-    else:
-        damaged = archive.replace(b"duzozudiv/zerarivur.exe", b"duzozudiv/zerarivur.exf")
-    return spliced_copy(installer, payload, damaged, pathlib.Path(folder) / "installer.exe")
 
 
 def message_box_image(run, share):

@@ -19,6 +19,11 @@ test programs:
 The program's machine type picks the target: i386 runs on win32's Wine, x86-64 on win64's. It
 runs in a prefix kept with its build tree; WINE_RUN_DRIVES="d:=/folder ..." maps drive
 letters. Exit code: the program's, or 77 (skipped) when its target cannot run here.
+
+  wine_harness.py small-disk SIZE LETTER: COMMAND [ARGUMENTS...]
+runs the command (e.g. scripts/wine-run and a test program) with a disk of SIZE bytes (a tmpfs,
+e.g. 1m) added to WINE_RUN_DRIVES as that drive, for writes that fill the disk. Exit code: the
+command's, or 77 (skipped) where no such disk can be mounted.
 """
 
 import contextlib
@@ -48,7 +53,8 @@ class Failure(AssertionError):
 
 
 class Unavailable(Exception):
-    """The target cannot run on this machine; the text says why."""
+    """What a run needs cannot be had on this machine (the target's runtime, a small disk); the
+    text says why."""
 
 
 def wait_until(predicate, timeout, what, interval=0.2):
@@ -201,6 +207,24 @@ def link_drive(prefix, letter, folder):
     if link.is_symlink() or link.exists():
         link.unlink()
     link.symlink_to(folder)
+
+
+@contextlib.contextmanager
+def small_disk(size, parent=None):
+    """A new folder in parent that is a disk of its own of `size` bytes (a tmpfs, which needs
+    root), for writes that fill the disk; raises Unavailable where none can be mounted."""
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="small-disk-", dir=parent))
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs",
+                              str(folder)], capture_output=True)
+    if mounted.returncode != 0:
+        folder.rmdir()
+        raise Unavailable("this machine cannot mount a small disk: "
+                          + mounted.stderr.decode(errors="replace").strip())
+    try:
+        yield folder
+    finally:
+        subprocess.run(["umount", str(folder)], capture_output=True)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 class Display:
@@ -583,11 +607,25 @@ def emulate(program, args):
     return subprocess.run(tgt.wine(program, *args, binds=binds), env=env).returncode
 
 
+def with_small_disk(size, letter, command):
+    """Runs the command with a small disk mapped as the drive; returns its exit code."""
+    try:
+        with small_disk(size) as folder:
+            drives = f"{os.environ.get('WINE_RUN_DRIVES', '')} {letter}={folder}".strip()
+            return subprocess.run(command, env=dict(os.environ, WINE_RUN_DRIVES=drives)).returncode
+    except Unavailable as reason:
+        print(f"SKIPPED: {reason}", flush=True)
+        return SKIPPED
+
+
 def main(argv):
-    if len(argv) < 3 or argv[1] != "exec":
-        print("usage: wine_harness.py exec PROGRAM.exe [ARGUMENTS...]", file=sys.stderr)
-        return 2
-    return emulate(argv[2], argv[3:])
+    if len(argv) >= 3 and argv[1] == "exec":
+        return emulate(argv[2], argv[3:])
+    if len(argv) >= 5 and argv[1] == "small-disk":
+        return with_small_disk(argv[2], argv[3], argv[4:])
+    print("usage: wine_harness.py exec PROGRAM.exe [ARGUMENTS...]\n"
+          "       wine_harness.py small-disk SIZE LETTER: COMMAND [ARGUMENTS...]", file=sys.stderr)
+    return 2
 
 
 if __name__ == "__main__":

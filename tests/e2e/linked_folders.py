@@ -19,8 +19,7 @@ REASONS = {
 
 
 def case_linked_folder(args, where):
-    run = Run(args, ["d"], f"linked-{where}")
-    try:
+    with Run(args, ["d"], f"linked-{where}") as run:
         t = target(run.machine, "d")
         elsewhere = pathlib.Path(tempfile.mkdtemp(prefix="elsewhere-", dir=args.cache))
         if where == "target":
@@ -53,5 +52,3 @@ def case_linked_folder(args, where):
         expect(applications(run.machine) == 0, "the application was started")
         w.click(*CLOSE)
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()

@@ -19,11 +19,11 @@ import time
 
 import wine_harness as harness
 from installer_user import (AGREE, AGREE_FACE, APP, AWAY, BOX, BOX_REGION, CLOSE, CLOSE_FACE,
-                            INSTALL_FACE, NORMAL, TEMPORARY, Run, applications, damaged_copy,
-                            end_application, expect, expect_installed, installed_files,
-                            last_deflated_entry, message_ems, message_lines, payload_files,
-                            spliced_copy, target)
+                            INSTALL_FACE, NORMAL, TEMPORARY, Run, applications, end_application,
+                            expect, expect_installed, installed_files, message_ems, message_lines,
+                            payload_files, target)
 from linked_folders import case_linked_folder
+from spliced_programs import damaged_copy, last_deflated_entry, spliced_copy
 from wine_harness import Failure, hex_colour, near, wait_until
 
 # The messages' texts, as the user reads them.
@@ -44,12 +44,12 @@ def box_ink(window):
     return sum(1 for i in range(0, len(region), 3) if max(region[i:i + 3]) < 100)
 
 
+# Each case returns normally when it passes and raises Failure when it does not.
 def case_window(args):
     """The window as the toolkit shows it: frame, styled colours, the pointer's hover and
     press, the disk box refusing typed and pasted text, the countdown and the close box.
     Colours may differ by a few units."""
-    run = Run(args, ["d"], "window")
-    try:
+    with Run(args, ["d"], "window") as run:
         w = run.open()
 
         def colour_within(what, point, colour, seconds, tolerance=3):
@@ -127,13 +127,10 @@ def case_window(args):
         w.key("alt+F4")
         expect(w.wait_exit(20) == 0, "the close box did not end the program with exit code 0")
         expect(not w._find(), "the window is still there")
-    finally:
-        run.close()
 
 
 def case_complete(args):
-    run = Run(args, ["d"], "complete")
-    try:
+    with Run(args, ["d"], "complete") as run:
         w = run.open()
         expect(w.caption() == "安装向导", f"caption {w.caption()!r}")
         expect((w.width, w.height) == (533, 332), f"client area {w.width} x {w.height}")
@@ -148,13 +145,10 @@ def case_complete(args):
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
         expect(any(APP in p for p in run.machine.processes()),
                "the application ended with the installer")
-    finally:
-        run.close()
 
 
 def case_probe(args, drives, letter):
-    run = Run(args, drives, f"probe-{letter}")
-    try:
+    with Run(args, drives, f"probe-{letter}") as run:
         run.open()
         run.agree()
         run.install()
@@ -163,13 +157,10 @@ def case_probe(args, drives, letter):
         for other in drives:
             if other != letter:
                 expect(not target(run.machine, other).exists(), f"{other}: was written to")
-    finally:
-        run.close()
 
 
 def case_chosen_disk(args):
-    run = Run(args, ["d", "f"], "chosen")
-    try:
+    with Run(args, ["d", "f"], "chosen") as run:
         w = run.open()
         run.agree()
         w.click(*BOX)
@@ -195,13 +186,10 @@ def case_chosen_disk(args):
         wait_until(lambda: (t / "duzozudiv.7z").exists() or (t / "install.bat").exists(), 60,
                    "the installation on f:")
         expect(not target(run.machine, "d").exists(), "the default disk was written to")
-    finally:
-        run.close()
 
 
 def case_missing_drive(args):
-    run = Run(args, ["d"], "missing")
-    try:
+    with Run(args, ["d"], "missing") as run:
         w = run.open()
         run.agree()
         w.click(*BOX)
@@ -221,12 +209,10 @@ def case_missing_drive(args):
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
         w.click(*CLOSE)
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()
+
 
 def case_damaged_payload(args, damage):
-    run = Run(args, ["d"], f"damaged-{damage}")
-    try:
+    with Run(args, ["d"], f"damaged-{damage}") as run:
         program = damaged_copy(args.installer, args.payload, run.machine.root, damage)
         run.open(program)
         run.agree()
@@ -266,8 +252,6 @@ def case_damaged_payload(args, damage):
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
-    finally:
-        run.close()
 
 
 def report_damaged_entry(payload, folder):
@@ -279,24 +263,6 @@ def report_damaged_entry(payload, folder):
     later = folder / "duzozudiv" / "客户端" / "skin" / "logo.bmp"
     print(f"7-Zip left the damaged {name.decode('gbk')}: {state}; "
           f"the entries after it extracted: {later.exists()}")
-
-
-@contextlib.contextmanager
-def small_disk(cache, size):
-    """A tmpfs of `size` bytes, which needs root; exits 77 (skipped) where none can be
-    mounted."""
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="small-", dir=cache))
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs",
-                              str(folder)], capture_output=True)
-    if mounted.returncode != 0:
-        folder.rmdir()
-        print("skipped: this machine cannot mount a small disk:", mounted.stderr.decode().strip())
-        sys.exit(77)
-    try:
-        yield folder
-    finally:
-        subprocess.run(["umount", str(folder)], capture_output=True)
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 def pages(size):
@@ -312,41 +278,37 @@ def case_low_space(args):
     # Room for the temporary files and their script, and a few pages of the extraction.
     temporary = sum(pages(path.stat().st_size) for path in written) + 4096
     for stage, size in (("nothing", 16 * 1024), ("extraction", temporary + 4 * 4096)):
-        with small_disk(args.cache, size) as disk:
-            run = Run(args, [], f"low-space-{stage}")
-            try:
-                run.machine.add_drive("d", disk)
-                run.open()
-                run.agree()
-                run.install()
-                text = run.verdict(30, f"the message that the disk has no room for {stage}")
-                run.shot("message")
-                room = NO_ROOM.fullmatch(text)
-                expect(room, f"the message is {text!r}")
-                need, free = int(room[1]), int(room[2])
-                space = os.statvfs(disk)
-                available = space.f_bavail * space.f_frsize
-                print(f"{stage}: needs {need} MB, has {free} MB ({available} bytes free)")
-                expect(need > free, "the message asks for no more room than there is")
-                expect(free in (available >> 20, available // 10**6),
-                       f"{free} MB is not the {available} bytes free")
-                run.expect_text_shown(text)
-                left = sorted(str(p.relative_to(disk)) for p in disk.rglob("*"))
-                expect(left in ([], ["duzozudiv"]), f"the disk holds {left}")
-                expect(applications(run.machine) == 0, "the application was launched")
-                run.dismiss_message()
-                wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
-                ems = run.display_ems()
-                expect(ems > 10, f"the display shows {ems:.1f} em, not the progress text")
-            finally:
-                run.close()
+        with harness.small_disk(size, args.cache) as disk, \
+                Run(args, [], f"low-space-{stage}") as run:
+            run.machine.add_drive("d", disk)
+            run.open()
+            run.agree()
+            run.install()
+            text = run.verdict(30, f"the message that the disk has no room for {stage}")
+            run.shot("message")
+            room = NO_ROOM.fullmatch(text)
+            expect(room, f"the message is {text!r}")
+            need, free = int(room[1]), int(room[2])
+            space = os.statvfs(disk)
+            available = space.f_bavail * space.f_frsize
+            print(f"{stage}: needs {need} MB, has {free} MB ({available} bytes free)")
+            expect(need > free, "the message asks for no more room than there is")
+            expect(free in (available >> 20, available // 10**6),
+                   f"{free} MB is not the {available} bytes free")
+            run.expect_text_shown(text)
+            left = sorted(str(p.relative_to(disk)) for p in disk.rglob("*"))
+            expect(left in ([], ["duzozudiv"]), f"the disk holds {left}")
+            expect(applications(run.machine) == 0, "the application was launched")
+            run.dismiss_message()
+            wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
+            ems = run.display_ems()
+            expect(ems > 10, f"the display shows {ems:.1f} em, not the progress text")
 
 
 def case_archive_program_removed(args):
     """A security program removes 7z.exe as soon as it is written. The installer says so as
     soon as the script ends, starts nothing and removes its temporary files."""
-    run = Run(args, ["d"], "archive-program-removed")
-    try:
+    with Run(args, ["d"], "archive-program-removed") as run:
         run.open()
         run.agree()
         t = target(run.machine, "d")
@@ -372,8 +334,6 @@ def case_archive_program_removed(args):
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
-    finally:
-        run.close()
 
 
 def case_upgrade_in_use(args):
@@ -383,8 +343,7 @@ def case_upgrade_in_use(args):
     if not args.upgrade_payload:
         print("skipped: a vendor payload has no next version to upgrade to")
         sys.exit(77)
-    run = Run(args, ["d"], "upgrade")
-    try:
+    with Run(args, ["d"], "upgrade") as run:
         upgrade = spliced_copy(args.installer, args.payload,
                                pathlib.Path(args.upgrade_payload).read_bytes(),
                                run.machine.root / "upgrade" / "installer.exe")
@@ -423,15 +382,12 @@ def case_upgrade_in_use(args):
         installed = installed_files(t)
         expect(all(installed.get(name) == data for name, data in second.items()),
                "the files are not version 2's")
-    finally:
-        run.close()
 
 
 def case_second_copy(args):
     """A second copy started while the first one's window is open ends at once with exit
     code 0, shows nothing and writes nothing; the first one goes on to install."""
-    run = Run(args, ["d"], "second-copy")
-    try:
+    with Run(args, ["d"], "second-copy") as run:
         w = run.open()
         run.agree()
         started = time.monotonic()
@@ -452,13 +408,10 @@ def case_second_copy(args):
         expect(not any(run.machine.drives["d"].iterdir()), "something was written to d:")
         run.install()
         expect_installed(run, "d", args.install_lines)
-    finally:
-        run.close()
 
 
 def case_second_installation(args):
-    run = Run(args, ["d"], "second")
-    try:
+    with Run(args, ["d"], "second") as run:
         for attempt in range(2):
             if attempt:
                 # The installed application holds its files: it is closed first, as the
@@ -473,15 +426,12 @@ def case_second_installation(args):
             expect_installed(run, "d", args.install_lines)
             w.click(*CLOSE)
             expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()
 
 
 def case_planted_command(args):
     """A folder someone else prepared: a 7z.com there would run in place of the 7z.exe the
     installer writes. The installer refuses the folder, says so, and writes and runs nothing."""
-    run = Run(args, ["d"], "planted")
-    try:
+    with Run(args, ["d"], "planted") as run:
         t = target(run.machine, "d")
         t.mkdir()
         shutil.copy(pathlib.Path(args.probe).with_name("planted_command.exe"), t / "7z.com")
@@ -509,8 +459,6 @@ def case_planted_command(args):
         expect(left == ["7z.com"], f"the folder holds {left}")
         w.click(*CLOSE)
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()
 
 
 def probe_answers(run, what):
@@ -520,8 +468,7 @@ def probe_answers(run, what):
 
 
 def case_responsive(args):
-    run = Run(args, ["d"], "responsive")
-    try:
+    with Run(args, ["d"], "responsive") as run:
         w = run.open()
         run.agree()
         run.install()
@@ -542,8 +489,6 @@ def case_responsive(args):
         expect_installed(run, "d", args.install_lines)
         w.close_box()
         expect(w.wait_exit(30) == 0, "the close box did not end the program with exit code 0")
-    finally:
-        run.close()
 
 
 def case_read_only(args):
@@ -556,7 +501,6 @@ def case_read_only(args):
         print("skipped: this machine cannot make a read-only mount:",
               mounted.stderr.decode().strip())
         sys.exit(77)
-    run = None
     try:
         probe = medium / "probe"
         try:
@@ -565,23 +509,21 @@ def case_read_only(args):
             sys.exit(77)
         except OSError:
             pass
-        run = Run(args, [], "read-only")
-        run.machine.add_drive("d", medium)
-        w = run.open()
-        run.agree()
-        run.install()
-        # What could not be done, to which path, and the system's reason.
-        text = run.verdict(30, "the message that the disk cannot be written")
-        expect(re.fullmatch(r'无法[^"]+ "d:\\duzozudiv\\[^"]*"[^：]*：.+。', text),
-               f"the message is {text!r}")
-        run.expect_text_shown(text)
-        run.shot("read-only")
-        run.dismiss_message()
-        wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
-        expect(not w.exited(), "the program ended")
+        with Run(args, [], "read-only") as run:
+            run.machine.add_drive("d", medium)
+            w = run.open()
+            run.agree()
+            run.install()
+            # What could not be done, to which path, and the system's reason.
+            text = run.verdict(30, "the message that the disk cannot be written")
+            expect(re.fullmatch(r'无法[^"]+ "d:\\duzozudiv\\[^"]*"[^：]*：.+。', text),
+                   f"the message is {text!r}")
+            run.expect_text_shown(text)
+            run.shot("read-only")
+            run.dismiss_message()
+            wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
+            expect(not w.exited(), "the program ended")
     finally:
-        if run:
-            run.close()
         subprocess.run(["umount", str(medium)], capture_output=True)
         shutil.rmtree(medium, ignore_errors=True)
 
@@ -627,11 +569,10 @@ def main():
     pathlib.Path(args.cache).mkdir(parents=True, exist_ok=True)
     try:
         args.target = harness.target(args.target)
+        CASES[args.case](args)
     except harness.Unavailable as reason:
         print(f"SKIPPED {args.case}: {reason}")
         return harness.SKIPPED
-    try:
-        CASES[args.case](args)
     except Failure as failure:
         print(f"FAILED {args.case}: {failure}")
         return 1

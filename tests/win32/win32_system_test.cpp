@@ -344,7 +344,7 @@ TEST_F(Win32SystemTest, DecodesGbkWhateverTheSystemCodePage) {
   EXPECT_THROW(os_.DecodeGbk("bad\x81"), base::Failure);
 }
 
-// A disk that fills up mid-write: tests/win32/small_disk.sh maps a 1 MiB drive for this test.
+// A disk that fills up mid-write: its test maps a 1 MiB drive, WIN32_TESTS_FULL_DRIVE.
 TEST(Win32SystemFullDisk, WriteThatFailsPartWayLeavesNoFile) {
   const char* drive = std::getenv("WIN32_TESTS_FULL_DRIVE");
   if (!drive) GTEST_SKIP() << "WIN32_TESTS_FULL_DRIVE names no small drive";
