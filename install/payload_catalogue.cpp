@@ -2,6 +2,7 @@
 
 #include "base/decimal.h"
 #include "base/failure.h"
+#include "install/entry_names.h"
 
 namespace install {
 namespace {
@@ -75,7 +76,7 @@ void CheckLocalData(const Fields& zip, unsigned long index, std::uint64_t local,
 
 }  // namespace
 
-std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
+PayloadCatalogue ReadPayloadCatalogue(std::string_view archive) {
   const Fields zip(archive);
   const std::uint64_t size = archive.size();
   const std::uint64_t end = FindEndRecord(zip, size);
@@ -88,9 +89,12 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
     Damaged("ZIP64 压缩包不受支持");
   if (directory + directory_size != end) Damaged("中央目录与结束记录不符");
 
-  // A place for every entry from the start, so that the list never grows; the places of the
-  // folders are dropped at the end.
-  std::vector<PayloadFile> files(entries);
+  // A place for every entry from the start, so that the lists never grow; the places of the
+  // folders are dropped from the files at the end.
+  PayloadCatalogue catalogue;
+  std::vector<PayloadFile>& files = catalogue.files;
+  files.resize(entries);
+  catalogue.names.reserve(entries);
   std::size_t count = 0;
   std::uint64_t at = directory;
   for (unsigned long index = 0; index < entries; ++index) {
@@ -104,12 +108,16 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
     const std::uint64_t name_size = zip.U16(at + 28);
     const std::uint64_t record_size =
         kCentralHeaderSize + name_size + zip.U16(at + 30) + zip.U16(at + 32);
+    const std::uint32_t attributes = zip.U32(at + 38);
     const std::uint64_t local = zip.U32(at + 42);
     if (at + record_size > end) Damaged("的目录记录超出了中央目录", index);
     if (name_size == 0) Damaged("没有名称", index);
     if (flags & kFlagUtf8Names) Damaged("的名称标为 UTF-8，而不是 GBK", index);
+    // The archive program would make a link where the catalogue promises a file or folder.
+    if (MarksLink(attributes)) Damaged("标为链接", index);
     CheckLocalData(zip, index, local, compressed, directory);
     const std::string_view name = zip.Span(at + kCentralHeaderSize, name_size);
+    catalogue.names.emplace_back(name);
     at += record_size;
     if (name.back() == '/') continue;
     // A stored entry's data is the file itself, behind the encryption header if any.
@@ -123,7 +131,78 @@ std::vector<PayloadFile> ReadPayloadCatalogue(std::string_view archive) {
   }
   if (at != end) Damaged("中央目录的大小与条目不符");
   while (files.size() > count) files.pop_back();
-  return files;
+  return catalogue;
+}
+
+void CheckPayloadNames(const std::vector<std::string>& names, OperatingSystem& os) {
+  std::vector<std::string> decoded;
+  decoded.reserve(names.size());
+  for (const std::string& name : names) {
+    try {
+      decoded.push_back(os.DecodeGbk(name));
+    } catch (const base::Failure&) {
+      Damaged("的名称不是有效的 GBK 文字", decoded.size());
+    }
+  }
+  const NameVerdict verdict = CheckEntryNames(decoded);
+  const char* why = nullptr;
+  switch (verdict.fault) {
+    case NameFault::kNone:
+      return;
+    case NameFault::kEmpty:
+      why = "没有名称";
+      break;
+    case NameFault::kAbsolute:
+      why = "是绝对路径";
+      break;
+    case NameFault::kDrive:
+      why = "带有盘符";
+      break;
+    case NameFault::kEmptyPart:
+      why = "的路径中有空的文件夹名";
+      break;
+    case NameFault::kDotPart:
+      why = "的路径中有 \".\" 或 \"..\"";
+      break;
+    case NameFault::kControlCharacter:
+      why = "的名称中有控制字符";
+      break;
+    case NameFault::kBackslash:
+      why = "的名称中有反斜杠";
+      break;
+    case NameFault::kReservedCharacter:
+      why = "的名称中有 Windows 不允许的字符（: < > \" | ? *）";
+      break;
+    case NameFault::kTrailingDotOrSpace:
+      why = "的名称以点或空格结尾";
+      break;
+    case NameFault::kDeviceName:
+      why = "的名称是 Windows 的设备名";
+      break;
+    case NameFault::kOutsideTopFolder:
+      why = "不在 duzozudiv 文件夹中";
+      break;
+    case NameFault::kTooLong:
+      why = "的路径超过了 Windows 允许的长度";
+      break;
+    case NameFault::kRepeated:
+      why = "重复";
+      break;
+    case NameFault::kCaseOnly:
+      why = "只有字母大小写不同";
+      break;
+    case NameFault::kFileAndFolder:
+      why = "同名，一个是文件，一个是文件夹";
+      break;
+  }
+  std::string what = " \"" + decoded[verdict.entry] + "\" ";
+  if (IsClash(verdict.fault))
+    what.append("与第 ")
+        .append(base::Decimal(verdict.other + 1))
+        .append(" 个条目 \"")
+        .append(decoded[verdict.other])
+        .append("\" ");
+  Damaged((what + why).c_str(), verdict.entry);
 }
 
 }  // namespace install

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "install/entry_names.h"
 #include "install/failure_texts.h"
 
 namespace install {
@@ -25,14 +26,12 @@ std::string FindPath(const std::string& target, const std::string& name, Operati
   } catch (const base::Failure&) {
     Refuse("安装包中有无效的文件名");
   }
+  if (EntryNameFault(decoded) != NameFault::kNone) Refuse("安装包中有不安全的文件名");
   std::string path = target;
   std::string_view rest = decoded;
   while (true) {
     const std::size_t slash = rest.find('/');
     const std::string_view part = rest.substr(0, slash);
-    if (part.empty() || part == "." || part == ".." ||
-        part.find_first_of("\\:") != std::string_view::npos)
-      Refuse("安装包中有不安全的文件名");
     path.append(part.data(), part.size());
     if (slash == std::string_view::npos) return path;
     path += '\\';

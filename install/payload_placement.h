@@ -22,8 +22,9 @@ struct PayloadPlacement {
   std::vector<std::string> folders;  // the target folder, then each folder a file lies in, once
 };
 
-// Throws Failure, as a failed extraction, for a name that could land outside the target folder
-// (a parent step, a drive, a stream) or that is not valid GBK.
+// Throws Failure, as a failed extraction, for a name that is not valid GBK or that breaks a rule
+// of install/entry_names.h (the install sequence has named the entry before, with
+// CheckPayloadNames).
 PayloadPlacement PlacePayload(const std::vector<PayloadFile>& files, const std::string& target,
                               OperatingSystem& os);
 

@@ -25,7 +25,8 @@ std::string X(const std::string& file) { return kExtracted + file; }
 
 // The payload of the files the stand-in extraction writes, names in GBK.
 std::string Payload() {
-  std::vector<doubles::ArchiveEntry> entries = {{"duzozudiv/", ""}, {"duzozudiv/客户端/", ""}};
+  std::vector<doubles::ArchiveEntry> entries = {{"duzozudiv/", ""},
+                                                {doubles::ToGbk("duzozudiv/客户端/"), ""}};
   for (const auto& [path, bytes] : doubles::kExtractedFiles) {
     std::string name = "duzozudiv/" + path;
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -844,20 +845,32 @@ TEST(InstallSequence, DiskThatFillsDuringTheExtractionIsNamed) {
   w.ExpectStopped();
 }
 
-// A name the archive program could place outside the target folder, or could not name at
-// all, stops the installation before anything is started.
-TEST(InstallSequence, PayloadNamesThatCannotBeCheckedAreRefused) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"duzozudiv/../evil.exe", "解压安装文件失败：安装包中有不安全的文件名"},
-      {"duzozudiv/c:evil.exe", "解压安装文件失败：安装包中有不安全的文件名"},
-      {"duzozudiv/\xff\xfe.exe", "解压安装文件失败：安装包中有无效的文件名"}};
-  for (const auto& [name, message] : cases) {
+// A name the archive program could place outside the target folder, or that Windows would
+// change or could not make, stops the installation before anything is written: the entry is
+// named as in a damaged catalogue.
+TEST(InstallSequence, PayloadNamesThatCannotBeExtractedAsListedAreRefusedBeforeAnyWrite) {
+  const std::string damaged = "解压安装文件失败：安装包已损坏：";
+  const std::pair<std::vector<doubles::ArchiveEntry>, std::string> cases[] = {
+      {{{"duzozudiv/../evil.exe", "MZ"}},
+       damaged + "第 1 个条目 \"duzozudiv/../evil.exe\" 的路径中有 \".\" 或 \"..\""},
+      {{{"duzozudiv/c:evil.exe", "MZ"}},
+       damaged + "第 1 个条目 \"duzozudiv/c:evil.exe\" 的名称中有 Windows 不允许的字符（: < > \" | "
+                 "? *）"},
+      {{{"duzozudiv/\xff\xfe.exe", "MZ"}}, damaged + "第 1 个条目的名称不是有效的 GBK 文字"},
+      {{{"duzozudiv/", ""}, {doubles::ToGbk("duzozudiv/客户端/"), ""}, {"duzozudiv/nul.txt", "x"}},
+       damaged + "第 3 个条目 \"duzozudiv/nul.txt\" 的名称是 Windows 的设备名"},
+      {{{"duzozudiv/", ""}, {"duzozudiv/App.exe", "MZ"}, {"duzozudiv/app.EXE", "MZ"}},
+       damaged + "第 3 个条目 \"duzozudiv/app.EXE\" 与第 2 个条目 \"duzozudiv/App.exe\" "
+                 "只有字母大小写不同"},
+      {{{"duzozudiv/", ""}, {"duzozudiv/" + std::string(246, 'a'), "x"}},
+       damaged + "第 2 个条目 \"duzozudiv/" + std::string(246, 'a') +
+           "\" 的路径超过了 Windows 允许的长度"}};
+  for (const auto& [entries, message] : cases) {
     Installation w;
-    w.os.resources["DUZOZUDIV"] = doubles::StoredArchive({{name, "MZ"}});
+    w.os.resources["DUZOZUDIV"] = doubles::StoredArchive(entries);
     w.Install();
-    EXPECT_EQ(w.toolkit.messages, Paths{message}) << name;
-    const Paths opened = w.os.Logged("open");
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), T("install.bat")), 0) << name;
+    EXPECT_EQ(w.toolkit.messages, Paths{message}) << entries.back().name;
+    EXPECT_EQ(w.Steps(), Paths{}) << entries.back().name;
     w.ExpectStopped();
   }
 }

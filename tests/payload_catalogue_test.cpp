@@ -41,7 +41,7 @@ std::size_t SecondRecord(const std::string& zip) {
 
 TEST(PayloadCatalogue, ListsTheFilesInArchiveOrderWithoutTheFolders) {
   const std::string zip = Sample();
-  const std::vector<install::PayloadFile> files = install::ReadPayloadCatalogue(zip);
+  const std::vector<install::PayloadFile> files = install::ReadPayloadCatalogue(zip).files;
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0].name, kMainName);
   EXPECT_EQ(files[0].size, 7u);
@@ -51,11 +51,18 @@ TEST(PayloadCatalogue, ListsTheFilesInArchiveOrderWithoutTheFolders) {
   EXPECT_EQ(files[2].crc32, install::Crc32("MZ probe"));
 }
 
+// The names of every entry, folders too, for the name rules.
+TEST(PayloadCatalogue, ListsEveryNameInArchiveOrder) {
+  EXPECT_EQ(install::ReadPayloadCatalogue(Sample()).names,
+            (std::vector<std::string>{"duzozudiv/", kMainName, "duzozudiv/readme.txt",
+                                      "duzozudiv/empty/", "duzozudiv/zerarivur.exe"}));
+}
+
 TEST(PayloadCatalogue, FindsTheEndRecordBehindAComment) {
   std::string zip = Sample();
   zip[zip.size() - 2] = 5;
   zip += "notes";
-  EXPECT_EQ(install::ReadPayloadCatalogue(zip).size(), 3u);
+  EXPECT_EQ(install::ReadPayloadCatalogue(zip).files.size(), 3u);
 }
 
 struct Damage {
@@ -144,6 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                  return zip;
                },
                "第 2 个条目的名称标为 UTF-8"},
+        // The archive program would make a link, not the file or folder listed.
+        Damage{"UnixSymbolicLink",
+               [](std::string zip) {
+                 Put32(zip, SecondRecord(zip) + 38, 0120777u << 16);
+                 return zip;
+               },
+               "第 2 个条目标为链接"},
+        Damage{"ReparsePoint",
+               [](std::string zip) {
+                 Put32(zip, SecondRecord(zip) + 38, 0x420);
+                 return zip;
+               },
+               "第 2 个条目标为链接"},
         Damage{"Zip64",
                [](std::string zip) {
                  Put32(zip, zip.size() - 22 + 12, 0xffffffffu);

@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
   try {
     const payload::PayloadSummary summary =
         payload::CheckPayloadFile(argv[1], payload::kPayloadPassword, required);
-    std::cout << "check_payload: " << argv[1] << ": OK, " << summary.files << " files and "
-              << summary.folders << " folders\n";
+    std::cout << "check_payload: " << argv[1] << ": OK, " << summary.files + summary.folders
+              << " entries: " << summary.files << " files and " << summary.folders << " folders\n";
   } catch (const std::exception& e) {
     std::cerr << "check_payload: " << argv[1] << ": " << e.what() << '\n';
     return 1;

@@ -61,12 +61,11 @@ std::uint32_t Crc32(std::string_view data) {
   return static_cast<std::uint32_t>(crc);
 }
 
+// Only what the format cannot hold: whether a name is fit for the payload is check_payload's
+// to say, and its tests write the names it refuses.
 void CheckName(const std::string& name) {
   if (name.empty()) throw std::invalid_argument("ZIP entry name is empty");
   if (name.size() > kMaxNameSize) throw std::invalid_argument("ZIP entry name too long");
-  if (name.front() == '/') {
-    throw std::invalid_argument("ZIP entry name \"" + name + "\" must be relative");
-  }
 }
 
 }  // namespace
