@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "install/cleanup_list.h"
 #include "install/folder_takeover.h"
 #include "install/install_window.h"
 #include "install/operating_system.h"
@@ -25,7 +26,9 @@ inline constexpr std::uint64_t kAfterSetupProgramMs = 60'000;
 // the installed application and deletes the temporary files. Whatever happens, the temporary files
 // are deleted, Close is enabled and the cursor restored before any error is shown. The target
 // folder is held in `folder`: given back when the installation stops, kept after a complete one
-// until the caller gives it back as the installer ends.
-void InstallSystem(InstallWindow& window, OperatingSystem& os, FolderTakeover& folder);
+// until the caller gives it back as the installer ends. The temporary files are listed in
+// `cleanup`, so that the caller can still delete them if the program must end half-way.
+void InstallSystem(InstallWindow& window, OperatingSystem& os, FolderTakeover& folder,
+                   CleanupList& cleanup);
 
 }  // namespace install

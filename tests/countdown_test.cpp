@@ -93,4 +93,92 @@ TEST(Countdown, InstallIsCoveredByAgreeAtStart) {
   EXPECT_EQ(w.toolkit.Click("BCButton1"), "Memo1");
 }
 
+// What the user can see and what the program did: every control, the timer, the end of the
+// program, the messages shown and the system's work.
+std::string Snapshot(doubles::TestWindow& w) {
+  std::string shown;
+  for (const ui::ControlDescription& control : w.toolkit.window().controls) {
+    const doubles::ControlState& state = w[control.name];
+    shown += control.name + (state.enabled ? " on" : " off") +
+             (state.visible ? " shown " : " hidden ") + state.caption + "\n";
+  }
+  shown += "ticks " + std::to_string(w.main->TickCount) + (w.toolkit.terminated ? " ended" : "");
+  for (const std::string& text : w.toolkit.messages) shown += "\n" + text;
+  for (const std::string& step : w.os.log) shown += "\n" + step;
+  return shown;
+}
+
+struct EnterMoment {
+  const char* name;
+  int ticks;
+  bool agreed;      // Agree clicked after the ticks
+  int ticks_after;  // then this many more ticks
+};
+
+void PrintTo(const EnterMoment& value, std::ostream* out) { *out << value.name; }
+
+class EnterTest : public ::testing::TestWithParam<EnterMoment> {
+ protected:
+  void Arrange(doubles::TestWindow& w) {
+    w.Open();
+    const EnterMoment& moment = GetParam();
+    for (int tick = 0; tick < moment.ticks; ++tick) ASSERT_TRUE(w.toolkit.Tick());
+    if (moment.agreed) {
+      ASSERT_EQ(w.toolkit.Click("btnAgree"), "btnAgree");
+    }
+    for (int tick = 0; tick < moment.ticks_after; ++tick) ASSERT_TRUE(w.toolkit.Tick());
+  }
+};
+
+// Enter does what a click does, on the control it goes to: the default button of the moment
+// from the disk box or from no control, Close from Close, nothing from the agreement text. The
+// twin window is clicked instead.
+TEST_P(EnterTest, DoesWhatAClickOnItsButtonDoes) {
+  for (const char* focus : {"edtDisk", "", "btnClose", "Memo1"}) {
+    SCOPED_TRACE(testing::Message() << "focus on \"" << focus << "\"");
+    doubles::TestWindow pressed, clicked;
+    Arrange(pressed);
+    Arrange(clicked);
+    const std::string before = Snapshot(pressed);
+    pressed.toolkit.PressEnter(focus);
+    const std::string target = focus == std::string("btnClose") ? "btnClose"
+                               : clicked["btnAgree"].visible    ? "btnAgree"
+                                                                : "btnInstall";
+    if (focus != std::string("Memo1")) clicked.toolkit.Click(target);
+    EXPECT_EQ(Snapshot(pressed), Snapshot(clicked));
+    if (focus == std::string("Memo1")) {
+      EXPECT_EQ(Snapshot(pressed), before);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, EnterTest,
+    ::testing::Values(EnterMoment{"Created", 0, false, 0}, EnterMoment{"Tick1", 1, false, 0},
+                      EnterMoment{"Tick9", 9, false, 0}, EnterMoment{"Tick10", 10, false, 0},
+                      EnterMoment{"Agreed", 10, true, 0}, EnterMoment{"Ready", 10, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The table above compares Enter with clicks; here what those clicks do at the moments that
+// matter, so that the comparison cannot pass on two windows that both did nothing.
+TEST(Enter, AcceptsAfterTheCountdownThenInstalls) {
+  doubles::TestWindow w;
+  w.Open();
+  w.toolkit.PressEnter("edtDisk");
+  EXPECT_TRUE(w["Memo1"].visible);  // before the first tick: the timer runs
+  for (int tick = 0; tick < 10; ++tick) w.toolkit.Tick();
+  w.toolkit.PressEnter("edtDisk");
+  EXPECT_FALSE(w["btnAgree"].visible);
+  EXPECT_FALSE(w["Memo1"].visible);
+  w.toolkit.PressEnter("");  // Install is uncovered but still disabled
+  EXPECT_TRUE(w.os.log.empty());
+  EXPECT_TRUE(w.toolkit.messages.empty());
+  w.toolkit.Tick();
+  w.toolkit.PressEnter("");
+  EXPECT_FALSE(w["btnInstall"].enabled);
+  EXPECT_FALSE(w.toolkit.messages.empty());  // this machine has nothing to install
+  w.toolkit.PressEnter("btnClose");
+  EXPECT_TRUE(w.toolkit.terminated);
+}
+
 }  // namespace

@@ -49,7 +49,10 @@ struct Installation : doubles::TestWindow {
     Open();
     Agree();
   }
-  void Install() { ASSERT_EQ(toolkit.Click("btnInstall"), "btnInstall"); }
+  void Install() {
+    WatchMessages();
+    ASSERT_EQ(toolkit.Click("btnInstall"), "btnInstall");
+  }
   // The file-system steps only, in order.
   Paths Steps() const {
     Paths steps;
@@ -60,6 +63,29 @@ struct Installation : doubles::TestWindow {
         steps.push_back(entry);
     return steps;
   }
+  // Shows what the taskbar showed: busy first, the error state exactly while each message was
+  // up, and nothing at the end, with the session free and the user called back.
+  void ExpectTaskbarAfterStop(int messages) {
+    std::vector<ui::TaskbarState>& shown = toolkit.taskbar;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), ui::TaskbarState::Busy);
+    EXPECT_EQ(shown.back(), ui::TaskbarState::None);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ui::TaskbarState::Error), messages);
+    EXPECT_EQ(errors_seen, messages);
+    EXPECT_GE(toolkit.calls_back, 1);
+    EXPECT_FALSE(toolkit.session_block);
+    EXPECT_TRUE(toolkit.QueryEndSession());
+  }
+  // Counts the messages shown while the taskbar button showed the error state.
+  void WatchMessages() {
+    std::function<void(const std::string&)> earlier = toolkit.on_message;
+    toolkit.on_message = [this, earlier](const std::string& text) {
+      if (!toolkit.taskbar.empty() && toolkit.taskbar.back() == ui::TaskbarState::Error)
+        ++errors_seen;
+      if (earlier) earlier(text);
+    };
+  }
+  int errors_seen = 0;
   void ExpectStopped() {
     EXPECT_EQ((*this)["BCButton1"].caption, ui::kInstallingText);
     EXPECT_TRUE((*this)["btnClose"].enabled);
@@ -174,6 +200,90 @@ TEST(InstallSequence, StatesWhileInstallingAndTheCloseBoxRefused) {
   EXPECT_TRUE(w.toolkit.PressCloseBox());
 }
 
+// While installing nothing a key does starts anything; afterwards Enter finds Install
+// disabled and only Close, focused, ends the program.
+TEST(InstallSequence, EnterWhileInstallingAndAfterwards) {
+  const char* const kFocuses[] = {"edtDisk", "", "btnClose", "Memo1"};
+  Installation w;
+  w.toolkit.during_pump = [&] {
+    for (const char* focus : kFocuses) w.toolkit.PressEnter(focus);
+  };
+  w.Install();
+  w.toolkit.during_pump = nullptr;
+  EXPECT_EQ(w.os.Logged("mkdir").size(), 1u);
+  EXPECT_FALSE(w.toolkit.terminated);
+  EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+  EXPECT_TRUE(w.toolkit.messages.empty());
+
+  const Paths log = w.os.log;
+  for (const char* focus : {"edtDisk", "", "Memo1"}) {
+    w.toolkit.PressEnter(focus);
+    EXPECT_EQ(w.os.log, log) << "focus on \"" << focus << "\"";
+    EXPECT_FALSE(w.toolkit.terminated);
+  }
+  w.toolkit.PressEnter("btnClose");
+  EXPECT_TRUE(w.toolkit.terminated);
+}
+
+TEST(InstallSequence, EnterAfterAStopStartsNothing) {
+  Installation w;
+  w.toolkit.Choose("edtDisk", "g:\\");
+  w.Install();
+  ASSERT_EQ(w.toolkit.messages, Paths{ui::kFolderFailedText});
+  for (const char* focus : {"edtDisk", ""}) w.toolkit.PressEnter(focus);
+  EXPECT_EQ(w.os.Logged("mkdir").size(), 1u);
+  w.ExpectStopped();
+}
+
+// The taskbar button and the session follow the installation: busy and held while it runs,
+// clear and free once it has ended, and the user is called back at the end.
+TEST(InstallSequence, TaskbarAndSessionWhileInstallingAndAfter) {
+  Installation w;
+  EXPECT_TRUE(w.toolkit.QueryEndSession());
+  int asked = 0;
+  w.toolkit.during_pump = [&] {
+    ++asked;
+    EXPECT_FALSE(w.toolkit.QueryEndSession());
+    EXPECT_EQ(w.toolkit.session_block, std::optional<std::string>(ui::kSessionWaitText));
+    EXPECT_EQ(w.toolkit.taskbar, std::vector<ui::TaskbarState>{ui::TaskbarState::Busy});
+    EXPECT_EQ(w.toolkit.calls_back, 0);
+  };
+  w.Install();
+  w.toolkit.during_pump = nullptr;
+  EXPECT_GT(asked, 5);
+  EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
+  EXPECT_TRUE(w.toolkit.QueryEndSession());
+  EXPECT_FALSE(w.toolkit.session_block);
+  EXPECT_EQ(w.toolkit.taskbar,
+            (std::vector<ui::TaskbarState>{ui::TaskbarState::Busy, ui::TaskbarState::None}));
+  EXPECT_EQ(w.toolkit.calls_back, 1);
+}
+
+// A session that ends all the same takes the temporary files and the folder's protection with
+// it, however far the installation has gone.
+TEST(InstallSequence, SessionEndDeletesTheTemporaryFilesAndGivesTheFolderBack) {
+  for (const char* written : {"7z.exe", "un7zip_duzozudiv.bat"}) {
+    SCOPED_TRACE(written);
+    Installation w;
+    bool ended = false;
+    w.toolkit.during_pump = [&] {
+      if (ended || !w.os.files.contains(T(written))) return;
+      ended = true;
+      w.toolkit.EndSession();
+      for (const std::string& path : kTemporaryFiles) EXPECT_FALSE(w.os.files.contains(path));
+      EXPECT_TRUE(w.os.protected_folders.empty());
+    };
+    w.Install();
+    EXPECT_TRUE(ended);
+  }
+  Installation after;
+  after.Install();
+  ASSERT_EQ(after.os.protected_folders, std::set<std::string>{kTarget});
+  after.toolkit.EndSession();
+  EXPECT_TRUE(after.os.protected_folders.empty());
+  EXPECT_TRUE(after.os.files.contains(T("install.bat")));
+}
+
 // Between the Install click and the disabling of Close, the window already handles events.
 TEST(InstallSequence, CloseClickedAtTheFirstPumpDoesNotEndTheProgram) {
   Installation w;
@@ -278,6 +388,7 @@ TEST_P(FailureTest, StopsCleansUpAndReports) {
     EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default);
   };
   w.Install();
+  w.ExpectTaskbarAfterStop(failure.message.empty() ? 0 : 1);
   EXPECT_EQ(w.Steps(), failure.steps);
   EXPECT_EQ(w.toolkit.messages, failure.message.empty() ? Paths{} : Paths{failure.message});
   w.ExpectStopped();
@@ -414,6 +525,7 @@ TEST_P(RefusalTest, NothingIsWrittenOrDeleted) {
   refusal.arrange(w);
   const auto files_before = w.os.files;
   w.Install();
+  w.ExpectTaskbarAfterStop(1);
   EXPECT_EQ(w.Steps(), refusal.steps);
   EXPECT_EQ(w.os.files, files_before);
   EXPECT_EQ(w.toolkit.messages, Paths{"文件夹 \"d:\\duzozudiv\\\" 不安全：" + refusal.reason +

@@ -58,6 +58,11 @@ class TForm : private WindowEvents {
 
   // Asked when the close box is pressed.
   virtual bool CanClose() { return true; }
+  // Enter where no control takes it: presses the window's default button of the moment.
+  virtual void PressDefault() {}
+  // Asked when the session is to end; then told that it ends.
+  virtual bool CanEndSession() { return true; }
+  virtual void EndSession() {}
 
   Toolkit& toolkit() { return toolkit_; }
 
@@ -75,6 +80,9 @@ class TForm : private WindowEvents {
   void Notify(const std::string& component, Event event) override;
   void KeyPress(const std::string& component, char32_t& key) override;
   bool CloseQuery() override;
+  void DefaultAction() override { PressDefault(); }
+  bool SessionMayEnd() override { return CanEndSession(); }
+  void SessionEnds() override { EndSession(); }
 
   const Field* FieldNamed(std::string_view name) const;
   // The handler the component's event is bound to in the layout; nullptr if there is none.

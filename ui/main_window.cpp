@@ -68,11 +68,29 @@ void TMain::btnInstallClick() {
     InstallSystem();
   } catch (const std::exception& error) {
     ShowStopped();
-    toolkit().ShowMessage(error.what());
+    ShowMessage(error.what());
   }
 }
 
-void TMain::InstallSystem() { install::InstallSystem(*this, os_, folder_); }
+void TMain::InstallSystem() { install::InstallSystem(*this, os_, folder_, cleanup_); }
+
+void TMain::PressDefault() {
+  if (btnAgree->Visible()) {
+    if (btnAgree->Enabled()) btnAgreeClick();
+  } else if (btnInstall->Visible() && btnInstall->Enabled()) {
+    btnInstallClick();
+  }
+}
+
+// The program ends when this returns: nothing is shown, and what cannot be done stays undone.
+void TMain::EndSession() {
+  cleanup_.DeleteExisting(os_);
+  try {
+    folder_.GiveBack(os_);
+  } catch (const std::exception&) {
+    // No one is left to tell: the session is ending.
+  }
+}
 
 TMain::~TMain() {
   try {
@@ -104,9 +122,9 @@ void TMain::ShowInstalled() {
   BCButton1->SetCaption(kInstalledText);
 }
 
-void TMain::ShowInvalidDisk() { toolkit().ShowMessage(kInvalidDiskText); }
+void TMain::ShowInvalidDisk() { ShowMessage(kInvalidDiskText); }
 
-void TMain::ShowFolderFailed() { toolkit().ShowMessage(kFolderFailedText); }
+void TMain::ShowFolderFailed() { ShowMessage(kFolderFailedText); }
 
 void TMain::ShowReady() {
   btnInstall->SetEnabled(true);
@@ -117,6 +135,11 @@ void TMain::ShowReady() {
 // The hourglass comes first and goes last, so that it covers the whole of the busy time.
 void TMain::ShowInstalling() {
   toolkit().SetScreenCursor(Cursor::HourGlass);
+  if (!busy_) {
+    busy_ = true;
+    toolkit().BlockSessionEnd(kSessionWaitText);
+    toolkit().ShowTaskbarProgress(taskbar_ = TaskbarState::Busy);
+  }
   btnInstall->SetEnabled(false);
   btnClose->SetEnabled(false);
   Memo1->SetVisible(false);
@@ -127,16 +150,31 @@ void TMain::ShowInstalledState() {
   btnInstall->SetEnabled(false);
   BCButton1->SetCaption(kInstalledText);
   btnClose->SetEnabled(true);
-  toolkit().SetScreenCursor(Cursor::Default);
+  ShowEnded();
 }
 
 // Install stays disabled: the run that stopped has said what to do before the next.
 void TMain::ShowStopped() {
   btnInstall->SetEnabled(false);
   btnClose->SetEnabled(true);
-  toolkit().SetScreenCursor(Cursor::Default);
+  ShowEnded();
 }
 
-void TMain::ShowMessage(const std::string& text) { toolkit().ShowMessage(text); }
+void TMain::ShowEnded() {
+  toolkit().SetScreenCursor(Cursor::Default);
+  busy_ = false;
+  toolkit().AllowSessionEnd();
+  toolkit().ShowTaskbarProgress(taskbar_ = TaskbarState::None);
+  toolkit().CallUserBack();
+}
+
+// Every message of the installation tells of a fault: the taskbar button shows it for as long
+// as the message waits for the user.
+void TMain::ShowMessage(const std::string& text) {
+  toolkit().ShowTaskbarProgress(TaskbarState::Error);
+  toolkit().CallUserBack();
+  toolkit().ShowMessage(text);
+  toolkit().ShowTaskbarProgress(taskbar_);
+}
 
 }  // namespace ui

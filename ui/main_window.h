@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "install/cleanup_list.h"
 #include "install/folder_takeover.h"
 #include "install/install_window.h"
 #include "install/operating_system.h"
@@ -24,6 +25,8 @@ inline constexpr char kInstallingText[] = "正在安装系统，请稍候......"
 inline constexpr char kInstalledText[] = "系统已安装完成";
 inline constexpr char kFolderFailedText[] = "创建目录失败";
 inline constexpr char kInvalidDiskText[] = "安装盘无效";
+// Why a shut-down or log-off waits, as the system shows it.
+inline constexpr char kSessionWaitText[] = "正在安装系统，请稍候";
 
 class TMain : public TForm, public install::InstallWindow {
  public:
@@ -63,6 +66,15 @@ class TMain : public TForm, public install::InstallWindow {
   void ShowStopped();
   // Neither the close box nor Close may end the program while an installation runs.
   bool CanClose() override { return !installing_; }
+  // Enter does what a click on the default button of the moment does: Agree while it shows,
+  // then Install.
+  void PressDefault() override;
+  // A session may end unless files are being written and run; if it ends all the same, the
+  // temporary files go and the folder is given back, as when the installation stops.
+  bool CanEndSession() override { return !busy_; }
+  void EndSession() override;
+  // Shows how the installation stands, and a session may end again, once it has ended.
+  void ShowEnded();
 
   // install::InstallWindow
   void ProcessMessages() override;
@@ -76,6 +88,9 @@ class TMain : public TForm, public install::InstallWindow {
 
   install::OperatingSystem& os_;
   install::FolderTakeover folder_;
+  install::CleanupList cleanup_;
+  ui::TaskbarState taskbar_ = ui::TaskbarState::None;
+  bool busy_ = false;        // from the click on Install until the installation has ended
   bool installing_ = false;  // from the click on Install until its last message is closed
   bool installed_ = false;   // the installation reached its end
 };

@@ -15,6 +15,10 @@ namespace ui {
 // Screen cursor codes of the toolkit; the choice applies over the whole window.
 enum class Cursor : int { Default = 0, HourGlass = -11 };
 
+// What the window's taskbar button shows: nothing, work going on without a known end, or a
+// fault that waits for the user.
+enum class TaskbarState { None, Busy, Error };
+
 class TComponent {
  public:
   virtual ~TComponent() = default;
@@ -94,6 +98,12 @@ class WindowEvents {
   virtual void KeyPress(const std::string& component, char32_t& key) = 0;
   // The close box was pressed; false keeps the window open.
   virtual bool CloseQuery() = 0;
+  // Enter was pressed where no control takes it for itself (the disk box, or no control).
+  virtual void DefaultAction() = 0;
+  // The system asks whether the session (shut-down, log-off) may end now; false asks it to wait.
+  virtual bool SessionMayEnd() = 0;
+  // The session ends now, whatever was answered: the program is ended as soon as this returns.
+  virtual void SessionEnds() = 0;
 };
 
 class Toolkit {
@@ -120,6 +130,15 @@ class Toolkit {
   virtual void SetScreenCursor(Cursor cursor) = 0;
   // A modal message box with one OK button; returns when it is dismissed.
   virtual void ShowMessage(const std::string& text) = 0;
+  // Shows the state on the main window's taskbar button, where the system has one.
+  virtual void ShowTaskbarProgress(TaskbarState state) = 0;
+  // Draws the user back to a main window that is not in front (its taskbar button flashes
+  // until the user comes back); does nothing when it is in front.
+  virtual void CallUserBack() = 0;
+  // Asks the system to hold a session end while the reason holds, telling the user why; then
+  // lets it end again.
+  virtual void BlockSessionEnd(const std::string& reason) = 0;
+  virtual void AllowSessionEnd() = 0;
 };
 
 }  // namespace ui

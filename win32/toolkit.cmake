@@ -15,8 +15,9 @@ target_sources(win32_layer PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/toolkit/taskbar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/win32_toolkit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/window_procedure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/windowed_control.cpp)
-target_link_libraries(win32_layer PUBLIC user32 gdi32 comctl32)
+target_link_libraries(win32_layer PUBLIC user32 gdi32 comctl32 ole32 uuid)

@@ -143,6 +143,17 @@ bool RecordingToolkit::PressCloseBox() {
   return true;
 }
 
+void RecordingToolkit::PressEnter(const std::string& focus) {
+  const ui::ControlDescription* focused = focus.empty() ? nullptr : description_->Find(focus);
+  if (!focus.empty() && !focused) throw std::logic_error("no control " + focus);
+  if (focused && focused->kind == ui::ControlKind::TMemo) return;
+  if (focused && focused->kind == ui::ControlKind::TBCButtonFocus) {
+    if (state(focus).visible && state(focus).enabled) events_->Notify(focus, ui::Event::Click);
+    return;
+  }
+  events_->DefaultAction();
+}
+
 void RecordingToolkit::Initialize(std::string_view icon_resource) { icon = icon_resource; }
 
 std::optional<std::string> RecordingToolkit::StoredText(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class RecordingToolkit : public ui::Toolkit {
   bool terminated = false;
   std::vector<std::uint64_t> pumps;  // virtual moments of each ProcessMessages
   int windows_created = 0;
+  std::vector<ui::TaskbarState> taskbar;  // each state shown on the taskbar button, in order
+  int calls_back = 0;
+  std::optional<std::string> session_block;  // the reason given while a session end is held
 
   // Called inside ProcessMessages, and when a message box is shown: the user acting meanwhile.
   std::function<void()> during_pump;
@@ -58,6 +62,13 @@ class RecordingToolkit : public ui::Toolkit {
   void Choose(const std::string& box, const std::string& item);
   // The close box: returns whether the window closed (and the application ended).
   bool PressCloseBox();
+  // Enter with the keyboard focus on the named control, or on none (""), as the window's
+  // dialog keys route it: a focused button presses itself, the memo keeps Enter, and anywhere
+  // else the window's default action runs.
+  void PressEnter(const std::string& focus);
+  // The system's question before a shut-down or log-off, and its end.
+  bool QueryEndSession() { return events_->SessionMayEnd(); }
+  void EndSession() { events_->SessionEnds(); }
 
   // ui::Toolkit
   void Initialize(std::string_view icon_resource) override;
@@ -69,6 +80,10 @@ class RecordingToolkit : public ui::Toolkit {
   void ProcessMessages() override;
   void SetScreenCursor(ui::Cursor value) override { cursor = value; }
   void ShowMessage(const std::string& text) override;
+  void ShowTaskbarProgress(ui::TaskbarState state) override { taskbar.push_back(state); }
+  void CallUserBack() override { ++calls_back; }
+  void BlockSessionEnd(const std::string& reason) override { session_block = reason; }
+  void AllowSessionEnd() override { session_block.reset(); }
 
  private:
   class Window;

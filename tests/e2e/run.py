@@ -147,6 +147,62 @@ def case_complete(args):
                "the application ended with the installer")
 
 
+def case_keyboard(args):
+    """A whole installation by keyboard alone, with no click: the window takes the focus, Enter
+    while the countdown runs changes nothing, Enter after it accepts, Enter once Install is
+    enabled installs."""
+    run = Run(args, ["d"], "keyboard")
+    try:
+        w = run.open()
+        # The pointer only rests on the panel's background, where Wine knows it to be: Wine
+        # learns of the X pointer only over its own windows, and would take a pointer left
+        # elsewhere for one hovering where it last saw it.
+        w.move(*AWAY)
+        harness.xdotool(run.display.name, "windowfocus", "--sync", w.id, check=False)
+        memo = (2, 150)
+        wait_until(lambda: not near(run.face(AGREE_FACE), NORMAL), 5, "the countdown to start")
+        w.key("Return")
+        time.sleep(1)
+        expect(near(run.face(memo), hex_colour("FFFFFF"), 3),
+               "Enter during the countdown hid the agreement")
+        wait_until(lambda: near(run.face(AGREE_FACE), NORMAL), 20, "Agree to be enabled")
+        w.key("Return")
+        wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to show")
+        wait_until(lambda: near(run.face(INSTALL_FACE), NORMAL), 5, "Install to be enabled")
+        run.pressed = time.monotonic()
+        w.key("Return")
+        wait_until(lambda: not near(run.face(INSTALL_FACE), NORMAL), 5, "Install to be disabled")
+        expect_installed(run, "d", args.install_lines)
+        # The started application has taken the focus, and without a window manager no key
+        # reaches the installer's window again: Close is pressed with the pointer.
+        w.click(*CLOSE)
+        expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+    finally:
+        run.close()
+
+
+def case_session_end(args):
+    """A session end asked for while installing (wineboot --end-session) is refused and the
+    installation goes on; asked for after it, it is accepted and the installer ends."""
+    run = Run(args, ["d"], "session-end")
+    try:
+        w = run.open()
+        run.agree()
+        run.install()
+        t = target(run.machine, "d")
+        wait_until(lambda: (t / "duzozudiv.7z").exists(), 60, "the payload to be written")
+        refused = run.machine.run("wineboot", "--end-session", timeout=60)
+        print(f"wineboot --end-session while installing: exit code {refused.returncode}")
+        expect(refused.returncode != 0, "the session end was not refused while installing")
+        expect(not w.exited(), "the installer ended while installing")
+        expect_installed(run, "d", args.install_lines)
+        accepted = run.machine.run("wineboot", "--end-session", timeout=60)
+        print(f"wineboot --end-session after the installation: exit code {accepted.returncode}")
+        expect(w.wait_exit(30) == 0, "the installer did not end with the session")
+    finally:
+        run.close()
+
+
 def case_probe(args, drives, letter):
     with Run(args, drives, f"probe-{letter}") as run:
         run.open()
@@ -534,6 +590,8 @@ CASES = {
     "linked-payload-folder": lambda a: case_linked_folder(a, "payload-folder"),
     "window": case_window,
     "complete": case_complete,
+    "keyboard": case_keyboard,
+    "session-end": case_session_end,
     "probe-e": lambda a: case_probe(a, ["e", "f"], "e"),
     "probe-c": lambda a: case_probe(a, [], "c"),
     "chosen-disk": case_chosen_disk,

@@ -16,7 +16,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll",
-                "comctl32.dll", "msvcrt.dll"}
+                "ole32.dll", "comctl32.dll", "msvcrt.dll"}
 MACHINES = {"i386": (0x014C, 0x10B), "x86-64": (0x8664, 0x20B)}  # machine, optional-header magic
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 SUPPORTED_OS = {

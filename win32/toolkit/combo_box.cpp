@@ -89,6 +89,11 @@ LRESULT ComboBox::Typing(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     case EM_UNDO:
       return 0;
     case WM_KEYDOWN:
+      // Enter in the closed box is the window's; in the open list it chooses the item.
+      if (wparam == VK_RETURN && !SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0)) {
+        panel_.context().events.DefaultAction();
+        return 0;
+      }
       // Delete removes, Shift+Delete cuts, Shift+Insert pastes: none goes through the filter.
       if (wparam == VK_DELETE) return 0;
       if (wparam == VK_INSERT && GetKeyState(VK_SHIFT) < 0) return 0;

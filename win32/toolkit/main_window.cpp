@@ -209,7 +209,19 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       MoveFocus(window, wparam, lparam);
       return 0;
     case WM_COMMAND:
-      // Enter and Escape come as IDOK and IDCANCEL: the window has no default buttons.
+      // Enter and Escape come as IDOK and IDCANCEL when no focused control takes them: Enter
+      // presses the form's default button, Escape does nothing.
+      if (LOWORD(wparam) == IDOK && !lparam) events_.DefaultAction();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return events_.SessionMayEnd() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      // The system may end the program at any moment once this returns; ending it here keeps
+      // an installation from going on in a folder already given back.
+      if (wparam) {
+        events_.SessionEnds();
+        ExitProcess(0);
+      }
       return 0;
     case WM_NCDESTROY:
       if (application_.main_window == window) application_.main_window = nullptr;

@@ -10,6 +10,7 @@
 #include "win32/toolkit/cursor.h"
 #include "win32/toolkit/main_window.h"
 #include "win32/toolkit/message_box.h"
+#include "win32/toolkit/taskbar.h"
 #include "win32/toolkit/window_procedure.h"
 
 namespace win32 {
@@ -37,6 +38,7 @@ void PrepareCommonControls() {
 }  // namespace
 
 struct Win32Toolkit::State {
+  Taskbar taskbar;  // first, so that the COM apartment outlasts everything else
   Application application;
   HICON icon = nullptr;
   HICON small_icon = nullptr;
@@ -139,6 +141,22 @@ void Win32Toolkit::SetScreenCursor(ui::Cursor cursor) {
 
 void Win32Toolkit::ShowMessage(const std::string& text) {
   ShowMessageBox(state_->application.main_window, text, 0);
+}
+
+void Win32Toolkit::ShowTaskbarProgress(ui::TaskbarState state) {
+  state_->taskbar.Show(state_->application.main_window, state);
+}
+
+void Win32Toolkit::CallUserBack() { Taskbar::CallBack(state_->application.main_window); }
+
+// Without the reason the system still waits for the refusal; it only cannot say why.
+void Win32Toolkit::BlockSessionEnd(const std::string& reason) {
+  if (HWND main = state_->application.main_window)
+    ShutdownBlockReasonCreate(main, Wide(reason).c_str());
+}
+
+void Win32Toolkit::AllowSessionEnd() {
+  if (HWND main = state_->application.main_window) ShutdownBlockReasonDestroy(main);
 }
 
 }  // namespace win32

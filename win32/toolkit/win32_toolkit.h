@@ -29,6 +29,10 @@ class Win32Toolkit : public ui::Toolkit {
   void ProcessMessages() override;
   void SetScreenCursor(ui::Cursor cursor) override;
   void ShowMessage(const std::string& text) override;
+  void ShowTaskbarProgress(ui::TaskbarState state) override;
+  void CallUserBack() override;
+  void BlockSessionEnd(const std::string& reason) override;
+  void AllowSessionEnd() override;
 
  private:
   struct State;
