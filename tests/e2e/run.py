@@ -151,8 +151,7 @@ def case_keyboard(args):
     """A whole installation by keyboard alone, with no click: the window takes the focus, Enter
     while the countdown runs changes nothing, Enter after it accepts, Enter once Install is
     enabled installs."""
-    run = Run(args, ["d"], "keyboard")
-    try:
+    with Run(args, ["d"], "keyboard") as run:
         w = run.open()
         # The pointer only rests on the panel's background, where Wine knows it to be: Wine
         # learns of the X pointer only over its own windows, and would take a pointer left
@@ -177,15 +176,12 @@ def case_keyboard(args):
         # reaches the installer's window again: Close is pressed with the pointer.
         w.click(*CLOSE)
         expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
-    finally:
-        run.close()
 
 
 def case_session_end(args):
     """A session end asked for while installing (wineboot --end-session) is refused and the
     installation goes on; asked for after it, it is accepted and the installer ends."""
-    run = Run(args, ["d"], "session-end")
-    try:
+    with Run(args, ["d"], "session-end") as run:
         w = run.open()
         run.agree()
         run.install()
@@ -199,8 +195,6 @@ def case_session_end(args):
         accepted = run.machine.run("wineboot", "--end-session", timeout=60)
         print(f"wineboot --end-session after the installation: exit code {accepted.returncode}")
         expect(w.wait_exit(30) == 0, "the installer did not end with the session")
-    finally:
-        run.close()
 
 
 def case_probe(args, drives, letter):
