@@ -125,6 +125,26 @@ TEST(InstallSequence, DeletionFailureIsIgnored) {
   EXPECT_TRUE(w.toolkit.messages.empty());
 }
 
+// A deletion whose look or removal raises a failure is passed over as any failed deletion is:
+// the files after it still go, and Close is enabled.
+TEST(InstallSequence, DeletionThatRaisesAFailureIsPassedOver) {
+  for (const char* operation : {"FileExists", "RemoveFile"}) {
+    Installation w;
+    // The look before the script starts comes first; the cleanup's second.
+    w.plan.Arm(operation, T("7z.dll"), doubles::Fault::kThrows,
+               std::string(operation) == "FileExists" ? 2 : 1);
+    w.Install();
+    ASSERT_TRUE(w.plan.failed()) << operation;
+    EXPECT_EQ(w.os.Logged("delete"),
+              (Paths{T("duzozudiv.7z"), T("7z.exe"), T("un7zip_duzozudiv.bat")}))
+        << operation;
+    EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText) << operation;
+    EXPECT_TRUE(w["btnClose"].enabled) << operation;
+    EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default) << operation;
+    EXPECT_TRUE(w.toolkit.messages.empty()) << operation;
+  }
+}
+
 TEST(InstallSequence, WrittenFilesHoldTheResourcesAndEachIsReleasedAtOnce) {
   Installation w;
   w.os.undeletable = {T("duzozudiv.7z"), T("7z.dll"), T("7z.exe"), T("un7zip_duzozudiv.bat")};
