@@ -571,6 +571,23 @@ TEST(InstallSequence, FolderGivenBackOnceTheLauncherHasBeenRead) {
   }
 }
 
+// Once the application has started the installation is complete: when the window cannot show
+// it, the failure is told, and the folder still stays the administrators' until the installer
+// ends, as after any complete installation.
+TEST(InstallSequence, CompletionTheWindowCannotShowUndoesNothing) {
+  Installation w;
+  w.plan.Arm("Control::SetCaption", ui::kInstalledText, doubles::Fault::kThrows);
+  w.Install();
+  const Paths opened = w.os.Logged("open");
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), T("install.bat")), 1);
+  EXPECT_EQ(w.toolkit.messages, Paths{doubles::FaultPlan::FailureText("Control::SetCaption")});
+  EXPECT_EQ(w.os.Logged("delete"), kTemporaryFiles);
+  EXPECT_TRUE(w["btnClose"].enabled);
+  EXPECT_EQ(w.os.protected_folders, std::set<std::string>{kTarget});
+  w.main.reset();
+  EXPECT_TRUE(w.os.protected_folders.empty());
+}
+
 // Where the extraction's end cannot be seen (the process not handed over, or hanging), the
 // waits' bounds end it: the folder wait after 360 s, the setup-program wait 360 s after the
 // 10 s pause.
