@@ -393,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
                   w.os.extraction.hangs = true;
                   w.clock.At(w.clock.now() + 5'000, [&w] { w.os.directories.erase(kExtracted); });
                 },
-                "", Then(kWrittenUntilExtraction, kCleanup)}),
+                install::ExtractionFailedText(install::FolderGoneCause(kExtracted)),
+                Then(kWrittenUntilExtraction, kCleanup)}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
 struct Refusal {
