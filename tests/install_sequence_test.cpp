@@ -511,6 +511,37 @@ TEST(InstallSequence, FolderThatAppearsJustBeforeItIsCreatedIsJudgedByItsOwner) 
   w.ExpectStopped();
 }
 
+// A folder the installer has just made is the administrators' from the start: when the
+// installation stops before the folder has been looked at, it is given back too.
+TEST(InstallSequence, FolderJustMadeIsGivenBackWhenTheInstallationStopsBeforeItsFirstLook) {
+  struct Case {
+    const char* operation;
+    int call;  // of the operation about the target folder
+    doubles::Fault how;
+    std::string message;
+  };
+  const Case cases[] = {
+      // The look after it was made: the system does not find the folder it made.
+      {"DirectoryExists", 2, doubles::Fault::kFails, ui::kFolderFailedText},
+      {"DirectoryExists", 2, doubles::Fault::kThrows,
+       doubles::FaultPlan::FailureText("DirectoryExists")},
+      {"HoldFolder", 1, doubles::Fault::kThrows, doubles::FaultPlan::FailureText("HoldFolder")},
+      {"InspectFolder", 1, doubles::Fault::kThrows,
+       doubles::FaultPlan::FailureText("InspectFolder")}};
+  for (const Case& c : cases) {
+    Installation w;
+    w.plan.Arm(c.operation, kTarget, c.how, c.call);
+    w.Install();
+    EXPECT_EQ(w.toolkit.messages, Paths{c.message}) << c.operation;
+    EXPECT_EQ(w.os.Logged("mkdir"), Paths{kTarget}) << c.operation;
+    EXPECT_TRUE(w.os.Logged("write").empty()) << c.operation;
+    EXPECT_NE(std::find(w.os.log.begin(), w.os.log.end(), "restore " + std::string(kTarget)),
+              w.os.log.end())
+        << c.operation;
+    w.ExpectStopped();
+  }
+}
+
 TEST(InstallSequence, VolumeWithoutAclsIsInstalledToUnprotected) {
   Installation w;
   Prepared(w, kWithoutAcls);
