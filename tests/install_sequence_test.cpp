@@ -433,6 +433,11 @@ TEST_P(RefusalTest, NothingIsWrittenOrDeleted) {
   Installation w;
   refusal.arrange(w);
   const auto files_before = w.os.files;
+  // Shown, as every failure is, once the finishing part has run.
+  w.toolkit.on_message = [&](const std::string&) {
+    EXPECT_TRUE(w["btnClose"].enabled);
+    EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default);
+  };
   w.Install();
   EXPECT_EQ(w.Steps(), refusal.steps);
   EXPECT_EQ(w.os.files, files_before);
@@ -580,6 +585,41 @@ TEST(InstallSequence, FolderSecurityNotGivenBackIsReported) {
   EXPECT_TRUE(w.toolkit.messages.empty());
   w.main.reset();  // the installer ends
   EXPECT_EQ(w.toolkit.messages, Paths{"无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限"});
+}
+
+// After a stop, a folder that cannot be given back is told in the one message, after what
+// stopped the installation: a refusal, like any failure, is shown once the finishing part has
+// run.
+TEST(InstallSequence, FolderNotGivenBackAfterAStopIsToldWithTheStop) {
+  const std::string not_given_back = "无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限";
+  const std::string in_use =
+      "下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
+      "\n请关闭这些程序（包括正在运行的本系统），再重新运行安装程序。安装程序没有改动任何文件。";
+  const std::string planted =
+      "文件夹 \"d:\\duzozudiv\\\" 不安全：其中有 \"Codecs\"，它会代替安装程序写入的文件运行。为安全"
+      "起见，安装程序没有写入或删除任何文件。请删除或重命名这个文件夹后再运行安装程序。";
+  const std::pair<std::function<void(Installation&)>, std::string> cases[] = {
+      {[](Installation& w) {
+         Earlier(w);
+         w.os.held_by[X("澄岚汽车用品销售工作系统.exe")] = "";
+       },
+       in_use},
+      {[](Installation& w) {
+         Prepared(w, {true, false, true, install::FolderOwner::kInstallingUser});
+         w.os.after_protect = [&w] { w.os.directories.insert(T("Codecs\\")); };
+       },
+       planted}};
+  for (const auto& [arrange, stop] : cases) {
+    Installation w;
+    arrange(w);
+    w.os.restore_fails = true;
+    w.toolkit.on_message = [&](const std::string&) {
+      EXPECT_TRUE(w["btnClose"].enabled);
+      EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default);
+    };
+    w.Install();
+    EXPECT_EQ(w.toolkit.messages, Paths{stop + "\n" + not_given_back});
+  }
 }
 
 // The folder is given back once the command interpreter has read the launcher, and no later
