@@ -902,6 +902,22 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   for (const auto& [path, bytes] : doubles::kExtractedFiles) EXPECT_EQ(w.os.files[X(path)], bytes);
 }
 
+// Whether a file of the payload can be replaced is asked of every one, there or not: a look for
+// the file that fails does not let a held one through, to be left old among new files.
+TEST(InstallSequence, HeldFileIsRefusedWhenTheLookForItFails) {
+  Installation w;
+  Earlier(w);
+  w.os.held_by[X("澄岚汽车用品销售工作系统.exe")] = "";
+  w.plan.Arm("FileExists", X("澄岚汽车用品销售工作系统.exe"), doubles::Fault::kFails);
+  const auto before = w.os.files;
+  w.Install();
+  EXPECT_EQ(w.os.files, before);
+  ASSERT_EQ(w.toolkit.messages.size(), 1u);
+  EXPECT_TRUE(w.toolkit.messages[0].starts_with("下列文件正在被其他程序使用"))
+      << w.toolkit.messages[0];
+  w.ExpectStopped();
+}
+
 // What lies below an earlier installation is made the administrators' before anything is
 // extracted there: a file of another user's would keep its owner's rights over it.
 TEST(InstallSequence, EarlierTreeIsMadeTheAdministratorsBeforeTheExtraction) {
