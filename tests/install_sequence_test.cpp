@@ -372,6 +372,19 @@ INSTANTIATE_TEST_SUITE_P(
              "write " + T("7z.dll"), "write " + T("7z.exe"), "save " + T("un7zip_duzozudiv.bat"),
              "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"),
              "delete " + T("un7zip_duzozudiv.bat"), "restore d:\\duzozudiv\\"}},
+        // A security program took the fresh script away: nothing could start the extraction.
+        Failure{"ExtractionScriptRemovedBeforeItRuns",
+                [](Installation& w) {
+                  w.os.after_write = [&w](const std::string& path) {
+                    if (path == T("un7zip_duzozudiv.bat")) w.os.files.erase(path);
+                  };
+                },
+                install::ExtractionFailedText(
+                    install::ArchiveProgramRemovedCause("un7zip_duzozudiv.bat")),
+                {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "write " + T("duzozudiv.7z"),
+                 "write " + T("7z.dll"), "write " + T("7z.exe"),
+                 "save " + T("un7zip_duzozudiv.bat"), "delete " + T("duzozudiv.7z"),
+                 "delete " + T("7z.dll"), "delete " + T("7z.exe"), "restore d:\\duzozudiv\\"}},
         Failure{"ArchiveProgramNotFoundWhenRun",
                 [](Installation& w) {
                   w.os.extraction = {};
