@@ -15,7 +15,8 @@ class CleanupList {
   void Add(std::string path, const std::optional<FileIdentity>& written = std::nullopt);
   // Deletes every listed path that exists as a file, then empties the list. A file written by
   // the installer is deleted only while the path still names that file; one it did not write,
-  // when it is a plain file. A file that cannot be deleted (still in use, say) stays.
+  // when it is a plain file. A file that cannot be deleted (still in use, say) stays; so does
+  // one whose look or deletion raises a failure, and the rest still go. Never throws.
   void DeleteExisting(OperatingSystem& os);
 
  private:

@@ -81,6 +81,10 @@ std::string DiskFullCause(const std::string& disk_root) {
   return "磁盘 " + Drive(disk_root) + " 已满。请清理磁盘空间后重新运行安装程序。";
 }
 
+std::string FolderGoneCause(const std::string& folder) {
+  return "文件夹 \"" + folder + "\" 解压出来后又不见了，可能被其他程序删除或移走了。" + kRunAgain;
+}
+
 std::string LinkedFolderCause(const std::string& folder) {
   return "文件夹 \"" + folder +
          "\" 是指向别处的链接，安装程序不会往那里写文件。请删除这个链接后，再重新运行安装程序。";

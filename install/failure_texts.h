@@ -31,6 +31,8 @@ std::string ExtractionStatusCause(std::uint32_t status);
 std::string WrongFileCause(const std::string& path, FileFault fault);
 // "d:\" gives "D:".
 std::string DiskFullCause(const std::string& disk_root);
+// The extracted folder was there and is gone.
+std::string FolderGoneCause(const std::string& folder);
 // A folder the files go through is a link to somewhere else.
 std::string LinkedFolderCause(const std::string& folder);
 // The extraction gave no sign of ending within the waits' bounds.

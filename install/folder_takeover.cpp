@@ -17,11 +17,21 @@ FolderObservation ObserveTargetFolder(OperatingSystem& os, const std::string& ta
 
 }  // namespace
 
+bool FolderTakeover::Make(OperatingSystem& os, const std::string& target) {
+  const bool existed = os.DirectoryExists(target);
+  if (!existed) made_ = target;
+  os.MakeDirectory(target);
+  return os.DirectoryExists(target);
+}
+
 std::optional<std::string> FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
                                                     const std::string& extracted) {
   // Held from the first look, so that the folder looked at is the folder used.
   hold_ = os.HoldFolder(target);
   const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
+  // Looked at: what is given back is decided here from now on. A folder the first look refuses
+  // is someone else's, made just before the installer's own, and is left as it is.
+  made_.clear();
   FolderVerdict verdict = JudgeTargetFolder(seen);
   if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
   // A volume without ACLs has nothing to protect: the checks above are all there is.
@@ -80,6 +90,9 @@ void FolderTakeover::GiveBack(OperatingSystem& os) {
       os.Wait(static_cast<std::uint32_t>(end - now), launcher_.get(), nullptr);
     launcher_.reset();
   }
+  // A folder made for this installation that was not looked at before it stopped.
+  if (protected_.empty() && !made_.empty() && os.DirectoryExists(made_)) protected_ = made_;
+  made_.clear();
   if (protected_.empty()) {
     hold_.reset();
     return;

@@ -20,6 +20,10 @@ inline constexpr std::uint64_t kLauncherReadMs = 5'000;
 
 class FolderTakeover {
  public:
+  // Makes the folder, as MakeDirectory makes it (the administrators'), unless it is there
+  // already; true when it is there afterwards. A folder made here is given back even when the
+  // installation stops before TakeOver has looked at it.
+  bool Make(OperatingSystem& os, const std::string& target);
   // Protects the folder when it is safe to use and returns nothing; otherwise returns the
   // message saying why it is refused. Throws when the folder cannot be protected.
   std::optional<std::string> TakeOver(OperatingSystem& os, const std::string& target,
@@ -39,6 +43,7 @@ class FolderTakeover {
   void GiveBack(OperatingSystem& os);
 
  private:
+  std::string made_;       // the folder Make made, until TakeOver has looked at it
   std::string protected_;  // the folder TakeOver protected; empty for none
   bool keeps_access_control_ = true;
   std::unique_ptr<Process> launcher_;

@@ -9,7 +9,7 @@ namespace install {
 void RefuseFilesInUse(const PayloadPlacement& payload, OperatingSystem& os) {
   std::vector<std::string> held;
   for (const PlacedFile& file : payload.files)
-    if (os.FileExists(file.path) && !os.CanReplace(file.path)) held.push_back(file.path);
+    if (!os.CanReplace(file.path)) held.push_back(file.path);
   if (!held.empty()) throw base::Failure(FilesInUseText(held, os.ProgramsUsing(held)));
 }
 

@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\" 已损坏。请重新运行安装程序；如果仍然失败，请重新下载安装程序。"},
         Text{"Held", install::WrongFileCause(kPath, FileFault::kHeld),
              "文件 \"" + kPath + "\" 正被其他程序使用。请关闭使用它的程序后，再重新运行安装程序。"},
+        Text{
+            "FolderGone", install::FolderGoneCause("d:\\duzozudiv\\duzozudiv\\"),
+            "文件夹 \"d:\\duzozudiv\\duzozudiv\\\" 解压出来后又不见了，可能被其他程序删除或移走了。"
+            "请重新运行安装程序。"},
         Text{"DiskFull", install::DiskFullCause("e:\\"),
              "磁盘 E: 已满。请清理磁盘空间后重新运行安装程序。"},
         Text{"OneFileInUse", install::FilesInUseText({kPath}, {}),

@@ -152,6 +152,26 @@ TEST(InstallSequence, DeletionFailureIsIgnored) {
   EXPECT_TRUE(w.toolkit.messages.empty());
 }
 
+// A deletion whose look or removal raises a failure is passed over as any failed deletion is:
+// the files after it still go, and Close is enabled.
+TEST(InstallSequence, DeletionThatRaisesAFailureIsPassedOver) {
+  for (const char* operation : {"FileExists", "RemoveFile"}) {
+    Installation w;
+    // The look before the script starts comes first; the cleanup's second.
+    w.plan.Arm(operation, T("7z.dll"), doubles::Fault::kThrows,
+               std::string(operation) == "FileExists" ? 2 : 1);
+    w.Install();
+    ASSERT_TRUE(w.plan.failed()) << operation;
+    EXPECT_EQ(w.os.Logged("delete"),
+              (Paths{T("duzozudiv.7z"), T("7z.exe"), T("un7zip_duzozudiv.bat")}))
+        << operation;
+    EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText) << operation;
+    EXPECT_TRUE(w["btnClose"].enabled) << operation;
+    EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default) << operation;
+    EXPECT_TRUE(w.toolkit.messages.empty()) << operation;
+  }
+}
+
 TEST(InstallSequence, WrittenFilesHoldTheResourcesAndEachIsReleasedAtOnce) {
   Installation w;
   w.os.undeletable = {T("duzozudiv.7z"), T("7z.dll"), T("7z.exe"), T("un7zip_duzozudiv.bat")};
@@ -464,6 +484,19 @@ INSTANTIATE_TEST_SUITE_P(
              "write " + T("7z.dll"), "write " + T("7z.exe"), "save " + T("un7zip_duzozudiv.bat"),
              "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"),
              "delete " + T("un7zip_duzozudiv.bat"), "restore d:\\duzozudiv\\"}},
+        // A security program took the fresh script away: nothing could start the extraction.
+        Failure{"ExtractionScriptRemovedBeforeItRuns",
+                [](Installation& w) {
+                  w.os.after_write = [&w](const std::string& path) {
+                    if (path == T("un7zip_duzozudiv.bat")) w.os.files.erase(path);
+                  };
+                },
+                install::ExtractionFailedText(
+                    install::ArchiveProgramRemovedCause("un7zip_duzozudiv.bat")),
+                {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "write " + T("duzozudiv.7z"),
+                 "write " + T("7z.dll"), "write " + T("7z.exe"),
+                 "save " + T("un7zip_duzozudiv.bat"), "delete " + T("duzozudiv.7z"),
+                 "delete " + T("7z.dll"), "delete " + T("7z.exe"), "restore d:\\duzozudiv\\"}},
         Failure{"ArchiveProgramNotFoundWhenRun",
                 [](Installation& w) {
                   w.os.extraction = {};
@@ -485,7 +518,8 @@ INSTANTIATE_TEST_SUITE_P(
                   w.os.extraction.hangs = true;
                   w.clock.At(w.clock.now() + 5'000, [&w] { w.os.directories.erase(kExtracted); });
                 },
-                "", Then(kWrittenUntilExtraction, kCleanup)}),
+                install::ExtractionFailedText(install::FolderGoneCause(kExtracted)),
+                Then(kWrittenUntilExtraction, kCleanup)}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
 struct Refusal {
@@ -524,6 +558,11 @@ TEST_P(RefusalTest, NothingIsWrittenOrDeleted) {
   Installation w;
   refusal.arrange(w);
   const auto files_before = w.os.files;
+  // Shown, as every failure is, once the finishing part has run.
+  w.toolkit.on_message = [&](const std::string&) {
+    EXPECT_TRUE(w["btnClose"].enabled);
+    EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default);
+  };
   w.Install();
   w.ExpectTaskbarAfterStop(1);
   EXPECT_EQ(w.Steps(), refusal.steps);
@@ -603,6 +642,37 @@ TEST(InstallSequence, FolderThatAppearsJustBeforeItIsCreatedIsJudgedByItsOwner) 
   w.ExpectStopped();
 }
 
+// A folder the installer has just made is the administrators' from the start: when the
+// installation stops before the folder has been looked at, it is given back too.
+TEST(InstallSequence, FolderJustMadeIsGivenBackWhenTheInstallationStopsBeforeItsFirstLook) {
+  struct Case {
+    const char* operation;
+    int call;  // of the operation about the target folder
+    doubles::Fault how;
+    std::string message;
+  };
+  const Case cases[] = {
+      // The look after it was made: the system does not find the folder it made.
+      {"DirectoryExists", 2, doubles::Fault::kFails, ui::kFolderFailedText},
+      {"DirectoryExists", 2, doubles::Fault::kThrows,
+       doubles::FaultPlan::FailureText("DirectoryExists")},
+      {"HoldFolder", 1, doubles::Fault::kThrows, doubles::FaultPlan::FailureText("HoldFolder")},
+      {"InspectFolder", 1, doubles::Fault::kThrows,
+       doubles::FaultPlan::FailureText("InspectFolder")}};
+  for (const Case& c : cases) {
+    Installation w;
+    w.plan.Arm(c.operation, kTarget, c.how, c.call);
+    w.Install();
+    EXPECT_EQ(w.toolkit.messages, Paths{c.message}) << c.operation;
+    EXPECT_EQ(w.os.Logged("mkdir"), Paths{kTarget}) << c.operation;
+    EXPECT_TRUE(w.os.Logged("write").empty()) << c.operation;
+    EXPECT_NE(std::find(w.os.log.begin(), w.os.log.end(), "restore " + std::string(kTarget)),
+              w.os.log.end())
+        << c.operation;
+    w.ExpectStopped();
+  }
+}
+
 TEST(InstallSequence, VolumeWithoutAclsIsInstalledToUnprotected) {
   Installation w;
   Prepared(w, kWithoutAcls);
@@ -643,6 +713,41 @@ TEST(InstallSequence, FolderSecurityNotGivenBackIsReported) {
   EXPECT_EQ(w.toolkit.messages, Paths{"无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限"});
 }
 
+// After a stop, a folder that cannot be given back is told in the one message, after what
+// stopped the installation: a refusal, like any failure, is shown once the finishing part has
+// run.
+TEST(InstallSequence, FolderNotGivenBackAfterAStopIsToldWithTheStop) {
+  const std::string not_given_back = "无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限";
+  const std::string in_use =
+      "下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
+      "\n请关闭这些程序（包括正在运行的本系统），再重新运行安装程序。安装程序没有改动任何文件。";
+  const std::string planted =
+      "文件夹 \"d:\\duzozudiv\\\" 不安全：其中有 \"Codecs\"，它会代替安装程序写入的文件运行。为安全"
+      "起见，安装程序没有写入或删除任何文件。请删除或重命名这个文件夹后再运行安装程序。";
+  const std::pair<std::function<void(Installation&)>, std::string> cases[] = {
+      {[](Installation& w) {
+         Earlier(w);
+         w.os.held_by[X("澄岚汽车用品销售工作系统.exe")] = "";
+       },
+       in_use},
+      {[](Installation& w) {
+         Prepared(w, {true, false, true, install::FolderOwner::kInstallingUser});
+         w.os.after_protect = [&w] { w.os.directories.insert(T("Codecs\\")); };
+       },
+       planted}};
+  for (const auto& [arrange, stop] : cases) {
+    Installation w;
+    arrange(w);
+    w.os.restore_fails = true;
+    w.toolkit.on_message = [&](const std::string&) {
+      EXPECT_TRUE(w["btnClose"].enabled);
+      EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default);
+    };
+    w.Install();
+    EXPECT_EQ(w.toolkit.messages, Paths{stop + "\n" + not_given_back});
+  }
+}
+
 // The folder is given back once the command interpreter has read the launcher, and no later
 // than a few seconds after the installer ends.
 TEST(InstallSequence, FolderGivenBackOnceTheLauncherHasBeenRead) {
@@ -666,6 +771,23 @@ TEST(InstallSequence, FolderGivenBackOnceTheLauncherHasBeenRead) {
     EXPECT_EQ(w.clock.now() - ended, c.given_back_after);
     EXPECT_EQ(w.os.log.back(), "restore " + std::string(kTarget));
   }
+}
+
+// Once the application has started the installation is complete: when the window cannot show
+// it, the failure is told, and the folder still stays the administrators' until the installer
+// ends, as after any complete installation.
+TEST(InstallSequence, CompletionTheWindowCannotShowUndoesNothing) {
+  Installation w;
+  w.plan.Arm("Control::SetCaption", ui::kInstalledText, doubles::Fault::kThrows);
+  w.Install();
+  const Paths opened = w.os.Logged("open");
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), T("install.bat")), 1);
+  EXPECT_EQ(w.toolkit.messages, Paths{doubles::FaultPlan::FailureText("Control::SetCaption")});
+  EXPECT_EQ(w.os.Logged("delete"), kTemporaryFiles);
+  EXPECT_TRUE(w["btnClose"].enabled);
+  EXPECT_EQ(w.os.protected_folders, std::set<std::string>{kTarget});
+  w.main.reset();
+  EXPECT_TRUE(w.os.protected_folders.empty());
 }
 
 // Where the extraction's end cannot be seen (the process not handed over, or hanging), the
@@ -909,6 +1031,22 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   for (const auto& [path, bytes] : doubles::kExtractedFiles) EXPECT_EQ(w.os.files[X(path)], bytes);
+}
+
+// Whether a file of the payload can be replaced is asked of every one, there or not: a look for
+// the file that fails does not let a held one through, to be left old among new files.
+TEST(InstallSequence, HeldFileIsRefusedWhenTheLookForItFails) {
+  Installation w;
+  Earlier(w);
+  w.os.held_by[X("澄岚汽车用品销售工作系统.exe")] = "";
+  w.plan.Arm("FileExists", X("澄岚汽车用品销售工作系统.exe"), doubles::Fault::kFails);
+  const auto before = w.os.files;
+  w.Install();
+  EXPECT_EQ(w.os.files, before);
+  ASSERT_EQ(w.toolkit.messages.size(), 1u);
+  EXPECT_TRUE(w.toolkit.messages[0].starts_with("下列文件正在被其他程序使用"))
+      << w.toolkit.messages[0];
+  w.ExpectStopped();
 }
 
 // What lies below an earlier installation is made the administrators' before anything is

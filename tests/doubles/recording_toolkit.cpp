@@ -17,34 +17,66 @@ std::string ReadSourceFile(const std::string& relative) {
   return bytes.str();
 }
 
+// The control's operations are counted by the toolkit's fault plan, if any. Setting a flag
+// cannot fail; a caption is converted for the system and set, which can.
 template <class Kind>
 class Recorded : public Kind {
  public:
-  explicit Recorded(ControlState& state) : state_(state) {}
-  bool Enabled() const override { return state_.enabled; }
-  void SetEnabled(bool enabled) override { state_.enabled = enabled; }
-  bool Visible() const override { return state_.visible; }
-  void SetVisible(bool visible) override { state_.visible = visible; }
-  std::string Caption() const override { return state_.caption; }
-  void SetCaption(const std::string& caption) override { state_.caption = caption; }
+  Recorded(RecordingToolkit& toolkit, ControlState& state) : toolkit_(toolkit), state_(state) {}
+  bool Enabled() const override {
+    toolkit_.Faulted("Control::Enabled");
+    return state_.enabled;
+  }
+  void SetEnabled(bool enabled) override {
+    toolkit_.Faulted("Control::SetEnabled");
+    state_.enabled = enabled;
+  }
+  bool Visible() const override {
+    toolkit_.Faulted("Control::Visible");
+    return state_.visible;
+  }
+  void SetVisible(bool visible) override {
+    toolkit_.Faulted("Control::SetVisible");
+    state_.visible = visible;
+  }
+  std::string Caption() const override {
+    if (toolkit_.Faulted("Control::Caption")) return {};
+    return state_.caption;
+  }
+  void SetCaption(const std::string& caption) override {
+    if (toolkit_.Faulted("Control::SetCaption", caption)) return;
+    state_.caption = caption;
+  }
 
  protected:
+  RecordingToolkit& toolkit_;
   ControlState& state_;
 };
 
 class RecordedBox : public Recorded<ui::TComboBox> {
  public:
   using Recorded::Recorded;
-  std::string Text() const override { return state_.text; }
+  std::string Text() const override {
+    if (toolkit_.Faulted("ComboBox::Text")) return {};
+    return state_.text;
+  }
 };
 
 class RecordedTimer : public ui::TTimer {
  public:
-  explicit RecordedTimer(ControlState& state) : state_(state) {}
-  bool Enabled() const override { return state_.enabled; }
-  void SetEnabled(bool enabled) override { state_.enabled = enabled; }
+  RecordedTimer(RecordingToolkit& toolkit, ControlState& state)
+      : toolkit_(toolkit), state_(state) {}
+  bool Enabled() const override {
+    toolkit_.Faulted("Timer::Enabled");
+    return state_.enabled;
+  }
+  void SetEnabled(bool enabled) override {
+    toolkit_.Faulted("Timer::SetEnabled");
+    state_.enabled = enabled;
+  }
 
  private:
+  RecordingToolkit& toolkit_;
   ControlState& state_;
 };
 
@@ -52,11 +84,11 @@ class RecordedTimer : public ui::TTimer {
 
 class RecordingToolkit::Window : public ui::NativeWindow {
  public:
-  explicit Window(const ui::WindowDescription& description) {
+  Window(RecordingToolkit& toolkit, const ui::WindowDescription& description) {
     for (const ui::ControlDescription& control : description.controls) {
       ControlState& state = states[control.name];
       state = {control.enabled, control.visible, control.caption, ""};
-      components[control.name] = Make(control.kind, state);
+      components[control.name] = Make(toolkit, control.kind, state);
     }
   }
   ~Window() override;
@@ -71,22 +103,23 @@ class RecordingToolkit::Window : public ui::NativeWindow {
   RecordingToolkit* owner = nullptr;
 
  private:
-  static std::unique_ptr<ui::TComponent> Make(ui::ControlKind kind, ControlState& state) {
+  static std::unique_ptr<ui::TComponent> Make(RecordingToolkit& toolkit, ui::ControlKind kind,
+                                              ControlState& state) {
     switch (kind) {
       case ui::ControlKind::TBCButton:
-        return std::make_unique<Recorded<ui::TBCButton>>(state);
+        return std::make_unique<Recorded<ui::TBCButton>>(toolkit, state);
       case ui::ControlKind::TBCButtonFocus:
-        return std::make_unique<Recorded<ui::TBCButtonFocus>>(state);
+        return std::make_unique<Recorded<ui::TBCButtonFocus>>(toolkit, state);
       case ui::ControlKind::TBCPanel:
-        return std::make_unique<Recorded<ui::TBCPanel>>(state);
+        return std::make_unique<Recorded<ui::TBCPanel>>(toolkit, state);
       case ui::ControlKind::TComboBox:
-        return std::make_unique<RecordedBox>(state);
+        return std::make_unique<RecordedBox>(toolkit, state);
       case ui::ControlKind::TLabel:
-        return std::make_unique<Recorded<ui::TLabel>>(state);
+        return std::make_unique<Recorded<ui::TLabel>>(toolkit, state);
       case ui::ControlKind::TMemo:
-        return std::make_unique<Recorded<ui::TMemo>>(state);
+        return std::make_unique<Recorded<ui::TMemo>>(toolkit, state);
       case ui::ControlKind::TTimer:
-        return std::make_unique<RecordedTimer>(state);
+        return std::make_unique<RecordedTimer>(toolkit, state);
     }
     return nullptr;
   }
@@ -154,9 +187,13 @@ void RecordingToolkit::PressEnter(const std::string& focus) {
   events_->DefaultAction();
 }
 
-void RecordingToolkit::Initialize(std::string_view icon_resource) { icon = icon_resource; }
+void RecordingToolkit::Initialize(std::string_view icon_resource) {
+  Faulted("Toolkit::Initialize");
+  icon = icon_resource;
+}
 
 std::optional<std::string> RecordingToolkit::StoredText(std::string_view name) {
+  Faulted("Toolkit::StoredText", name);
   auto found = stored_texts.find(std::string(name));
   if (found == stored_texts.end()) return std::nullopt;
   return found->second;
@@ -164,10 +201,11 @@ std::optional<std::string> RecordingToolkit::StoredText(std::string_view name) {
 
 std::unique_ptr<ui::NativeWindow> RecordingToolkit::CreateMainWindow(
     const ui::WindowDescription& description, ui::WindowEvents& events) {
+  Faulted("Toolkit::CreateMainWindow");
   ++windows_created;
   description_ = std::make_unique<ui::WindowDescription>(description);
   events_ = &events;
-  auto window = std::make_unique<Window>(description);
+  auto window = std::make_unique<Window>(*this, description);
   window->owner = this;
   window_ = window.get();
   events.Created(*window);
@@ -175,6 +213,7 @@ std::unique_ptr<ui::NativeWindow> RecordingToolkit::CreateMainWindow(
 }
 
 void RecordingToolkit::Run() {
+  Faulted("Toolkit::Run");
   while (!terminated) {
     if (user.empty()) throw std::logic_error("the event loop would wait for ever");
     auto next = std::move(user.front());
@@ -184,6 +223,7 @@ void RecordingToolkit::Run() {
 }
 
 void RecordingToolkit::ProcessMessages() {
+  Faulted("Toolkit::ProcessMessages");
   pumps.push_back(clock_ ? clock_->now() : 0);
   if (during_pump && !in_pump_) {
     in_pump_ = true;
@@ -193,8 +233,28 @@ void RecordingToolkit::ProcessMessages() {
 }
 
 void RecordingToolkit::ShowMessage(const std::string& text) {
+  if (Faulted("Toolkit::ShowMessage", text)) return;
   messages.push_back(text);
   if (on_message) on_message(text);
+}
+
+// What the installation does to the window. A message box that cannot be made returns at once
+// without showing anything; a caption or a box's text is converted for the system, which can
+// fail; handling events can raise whatever a handler raises.
+std::vector<Operation> RecordingToolkit::Operations() {
+  using enum Fault;
+  return {{"Toolkit::ProcessMessages", {kThrows}},
+          {"Toolkit::SetScreenCursor", {}},
+          // The taskbar and the session are asked and never answer: nothing of theirs fails.
+          {"Toolkit::ShowTaskbarProgress", {}},
+          {"Toolkit::CallUserBack", {}},
+          {"Toolkit::BlockSessionEnd", {}},
+          {"Toolkit::AllowSessionEnd", {}},
+          {"Toolkit::ShowMessage", {kThrows, kFails}},
+          {"Control::SetEnabled", {}},
+          {"Control::SetVisible", {}},
+          {"Control::SetCaption", {kThrows}},
+          {"ComboBox::Text", {kThrows, kFails}}};
 }
 
 }  // namespace doubles

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/doubles/fault_plan.h"
 #include "tests/doubles/virtual_clock.h"
 #include "ui/toolkit.h"
 
@@ -48,6 +49,16 @@ class RecordingToolkit : public ui::Toolkit {
   // The events the user causes while Run() waits; Run ends when they end or on Terminate.
   std::deque<std::function<void()>> user;
 
+  // Counts what the program does to the toolkit and its controls, and fails the call it
+  // chooses; messages that fail are not shown.
+  FaultPlan* faults = nullptr;
+  // The operations counted here, and how each can fail on the real toolkit.
+  static std::vector<Operation> Operations();
+  // Counts the operation; true when this call fails (other than by throwing).
+  bool Faulted(const char* operation, std::string_view about = {}) {
+    return faults && faults->Enter(operation, about);
+  }
+
   // The user's side.
   const ui::WindowDescription& window() const { return *description_; }
   ControlState& state(const std::string& name);
@@ -76,14 +87,32 @@ class RecordingToolkit : public ui::Toolkit {
   std::unique_ptr<ui::NativeWindow> CreateMainWindow(const ui::WindowDescription& description,
                                                      ui::WindowEvents& events) override;
   void Run() override;
-  void Terminate() override { terminated = true; }
+  void Terminate() override {
+    Faulted("Toolkit::Terminate");
+    terminated = true;
+  }
   void ProcessMessages() override;
-  void SetScreenCursor(ui::Cursor value) override { cursor = value; }
+  void SetScreenCursor(ui::Cursor value) override {
+    Faulted("Toolkit::SetScreenCursor");
+    cursor = value;
+  }
   void ShowMessage(const std::string& text) override;
-  void ShowTaskbarProgress(ui::TaskbarState state) override { taskbar.push_back(state); }
-  void CallUserBack() override { ++calls_back; }
-  void BlockSessionEnd(const std::string& reason) override { session_block = reason; }
-  void AllowSessionEnd() override { session_block.reset(); }
+  void ShowTaskbarProgress(ui::TaskbarState state) override {
+    Faulted("Toolkit::ShowTaskbarProgress");
+    taskbar.push_back(state);
+  }
+  void CallUserBack() override {
+    Faulted("Toolkit::CallUserBack");
+    ++calls_back;
+  }
+  void BlockSessionEnd(const std::string& reason) override {
+    Faulted("Toolkit::BlockSessionEnd");
+    session_block = reason;
+  }
+  void AllowSessionEnd() override {
+    Faulted("Toolkit::AllowSessionEnd");
+    session_block.reset();
+  }
 
  private:
   class Window;

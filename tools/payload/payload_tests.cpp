@@ -464,6 +464,26 @@ TEST(ZipReaderTest, DetectsCorruptedData) {
   }
 }
 
+// Found by fuzzing: a deflated entry declaring a size near 4 GB made the reader take room for
+// all of it before inflating a few bytes. Deflate makes at most 1032 bytes of one, so such a
+// size is refused as damage first.
+TEST(ZipReaderTest, RefusesADeclaredSizeItsDataCannotHold) {
+  std::string zip = Minimal(kPayloadPassword, Protection::kEncrypted);
+  std::istringstream clean(zip);
+  const ZipEntry main_program = ZipReader(clean).entries()[1];
+  ASSERT_EQ(main_program.method, static_cast<std::uint16_t>(Method::kDeflated));
+  for (int i = 0; i < 4; ++i) zip[main_program.central_header_offset + 24 + i] = '\xf0';
+  std::istringstream in(zip);
+  ZipReader reader(in);
+  try {
+    reader.Extract(reader.entries()[1], kPayloadPassword);
+    FAIL() << "accepted";
+  } catch (const ZipFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("declares more than its data can hold"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(ZipReaderTest, ExtractsInfoZipArchive) {
   std::istringstream in(Bytes(kInfoZip862, sizeof kInfoZip862));
   ZipReader reader(in);

@@ -11,6 +11,9 @@
 namespace payload {
 namespace {
 
+// Deflate makes at most this many bytes of each byte it stores.
+constexpr std::uint32_t kMostInflatedPerByte = 1032;
+
 class Inflater {
  public:
   Inflater() {
@@ -204,6 +207,12 @@ std::string ZipReader::Extract(const ZipEntry& entry, std::string_view password)
       throw ZipFormatError("stored entry " + entry.QuotedName() + " has the wrong size");
     }
   } else if (entry.method == static_cast<std::uint16_t>(Method::kDeflated)) {
+    // Room for the declared size is taken before inflating: a size its data cannot hold is
+    // damage, refused first.
+    if (entry.uncompressed_size / kMostInflatedPerByte > stored.size()) {
+      throw ZipFormatError("entry " + entry.QuotedName() +
+                           " declares more than its data can hold (damage)");
+    }
     if (stored.size() > std::numeric_limits<uInt>::max()) {
       throw ZipFormatError("entry " + entry.QuotedName() + " is too large to inflate in one piece");
     }

@@ -1,0 +1,59 @@
+// An operating system that passes every operation on to another one (the in-memory system),
+// counting each call in a fault plan and failing the call the plan chooses. It overrides every
+// operation of install::OperatingSystem, so an operation added there does not compile until it
+// is counted here too.
+#pragma once
+
+#include <vector>
+
+#include "install/operating_system.h"
+#include "tests/doubles/fault_plan.h"
+
+namespace doubles {
+
+class FaultySystem final : public install::OperatingSystem {
+ public:
+  FaultySystem(install::OperatingSystem& system, FaultPlan& plan) : system_(system), plan_(plan) {}
+
+  // The operations counted here, and how each can fail on the real system.
+  static std::vector<Operation> Operations();
+
+  std::unique_ptr<install::Resource> OpenResource(std::string_view name) override;
+  install::FileIdentity WriteFile(const std::string& path, std::string_view bytes) override;
+  install::FileIdentity SaveLines(const std::string& path,
+                                  const std::vector<std::string>& lines) override;
+  void MakeDirectory(const std::string& path) override;
+  install::FolderFacts InspectFolder(const std::string& path) override;
+  std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
+  install::FolderOwner OwnerOf(const std::string& path) override;
+  bool EntryExists(const std::string& path) override;
+  void ProtectFolder(const std::string& path) override;
+  void ProtectTree(const std::string& folder,
+                   const std::vector<install::TreeEntry>& entries) override;
+  std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;
+  void RestoreFolderSecurity(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  bool FileExists(const std::string& path) override;
+  void OpenHidden(const std::string& path, const std::string& working_folder) override;
+  std::unique_ptr<install::Process> StartHidden(const std::string& path,
+                                                const std::string& working_folder) override;
+  std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
+  void Wait(std::uint32_t milliseconds, install::Process* process,
+            install::FolderWatch* watch) override;
+  bool CanReplace(const std::string& path) override;
+  std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
+  std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
+  std::optional<install::FileDigest> ReadDigest(const std::string& path) override;
+  bool IsLink(const std::string& path) override;
+  std::string DecodeGbk(std::string_view gbk) override;
+  void RemoveFile(const std::string& path,
+                  const std::optional<install::FileIdentity>& written) override;
+  std::uint64_t Milliseconds() override;
+
+ private:
+  install::OperatingSystem& system_;
+  FaultPlan& plan_;
+};
+
+}  // namespace doubles

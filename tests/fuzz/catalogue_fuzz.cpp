@@ -1,0 +1,19 @@
+// The installer's reader of the payload's catalogue, fed any bytes: it lists the files or refuses
+// the archive saying why, and never reads outside the bytes, hangs or fails otherwise.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/failure.h"
+#include "install/payload_catalogue.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view archive(reinterpret_cast<const char*>(data), size);
+  try {
+    for (const install::PayloadFile& file : install::ReadPayloadCatalogue(archive))
+      if (file.name.empty() || file.name.back() == '/') __builtin_trap();  // a folder listed
+  } catch (const base::Failure& refused) {
+    if (*refused.what() == '\0') __builtin_trap();  // a refusal that says nothing
+  }
+  return 0;
+}
