@@ -34,42 +34,20 @@ const Paths kTemporaryFiles = {T("duzozudiv.7z"), T("7z.dll"), T("7z.exe"),
                                T("un7zip_duzozudiv.bat"), T("reg_dll.bat")};
 
 // The payload of the files the stand-in extraction writes, names in GBK.
-std::string Payload() {
-  std::vector<doubles::ArchiveEntry> entries = {{"duzozudiv/", ""},
-                                                {doubles::ToGbk("duzozudiv/客户端/"), ""}};
-  for (const auto& [path, bytes] : doubles::kExtractedFiles) {
-    std::string name = "duzozudiv/" + path;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    entries.push_back({doubles::ToGbk(name), bytes});
-  }
-  entries.push_back({"duzozudiv/zerarivur.exe", doubles::kProbeContent});
-  return doubles::StoredArchive(entries);
-}
-
 // A machine with drive D alone, the program file's resources, and the installer's window ready
 // to install.
 struct Machine : doubles::TestWindow {
   Machine() {
     os.AddDrive("d:");
-    static const std::string payload = Payload();
-    os.resources = {{"DUZOZUDIV", payload}, {"7Z", "MZ library"}, {"7ZEXE", "MZ program"}};
-    for (char letter : std::string("CDEFG"))
-      os.resources[std::string(1, letter) + "INSTALL"] = std::string("start ") +
-                                                         static_cast<char>(letter + 32) +
-                                                         ":\\duzozudiv\\duzozudiv\\app.exe";
+    static const std::map<std::string, std::string> resources = doubles::ProgramResources();
+    os.resources = resources;
     Open();
     Agree();
   }
 };
 
 // A complete earlier installation.
-void Earlier(Machine& m) {
-  for (const char* folder : {kTarget, kExtracted}) m.os.directories.insert(folder);
-  m.os.directories.insert(X("客户端\\"));
-  for (const auto& [path, bytes] : doubles::kExtractedFiles) m.os.files[X(path)] = bytes;
-  m.os.files[X("zerarivur.exe")] = doubles::kProbeContent;
-  m.os.files[T("install.bat")] = "start";
-}
+void Earlier(Machine& m) { doubles::AddEarlierInstallation(m.os); }
 
 struct Road {
   const char* name;

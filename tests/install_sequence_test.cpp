@@ -23,29 +23,12 @@ constexpr char kExtracted[] = "d:\\duzozudiv\\duzozudiv\\";
 std::string T(const std::string& file) { return kTarget + file; }
 std::string X(const std::string& file) { return kExtracted + file; }
 
-// The payload of the files the stand-in extraction writes, names in GBK.
-std::string Payload() {
-  std::vector<doubles::ArchiveEntry> entries = {{"duzozudiv/", ""},
-                                                {doubles::ToGbk("duzozudiv/客户端/"), ""}};
-  for (const auto& [path, bytes] : doubles::kExtractedFiles) {
-    std::string name = "duzozudiv/" + path;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    entries.push_back({doubles::ToGbk(name), bytes});
-  }
-  entries.push_back({"duzozudiv/zerarivur.exe", doubles::kProbeContent});
-  return doubles::StoredArchive(entries);
-}
-
 // A machine with drives C and D, the program file's resources, and a window ready to install.
 struct Installation : doubles::TestWindow {
   Installation() {
     os.AddDrive("c:");
     os.AddDrive("d:");
-    os.resources = {{"DUZOZUDIV", Payload()}, {"7Z", "MZ library"}, {"7ZEXE", "MZ program"}};
-    for (char letter : std::string("CDEFG"))
-      os.resources[std::string(1, letter) + "INSTALL"] = std::string("start ") +
-                                                         static_cast<char>(letter + 32) +
-                                                         ":\\duzozudiv\\duzozudiv\\app.exe";
+    os.resources = doubles::ProgramResources();
     Open();
     Agree();
   }
@@ -542,13 +525,7 @@ void Prepared(Installation& w, install::FolderFacts facts) {
 }
 
 // An earlier installation, complete.
-void Earlier(Installation& w) {
-  for (const char* folder : {kTarget, kExtracted}) w.os.directories.insert(folder);
-  w.os.directories.insert(X("客户端\\"));
-  for (const auto& [path, bytes] : doubles::kExtractedFiles) w.os.files[X(path)] = bytes;
-  w.os.files[X("zerarivur.exe")] = doubles::kProbeContent;
-  w.os.files[T("install.bat")] = "start";
-}
+void Earlier(Installation& w) { doubles::AddEarlierInstallation(w.os); }
 
 constexpr install::FolderFacts kForeign{true, false, true, install::FolderOwner::kSomeoneElse};
 constexpr install::FolderFacts kWithoutAcls{true, false, false, install::FolderOwner::kUnknown};

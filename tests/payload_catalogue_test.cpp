@@ -13,15 +13,8 @@ namespace {
 
 using doubles::ArchiveEntry;
 
-std::uint32_t Get32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
+using doubles::Get32;
+using doubles::Put32;
 
 const std::string kMainName = doubles::ToGbk("duzozudiv/澄岚汽车用品销售工作系统.exe");
 

@@ -6,6 +6,7 @@
 #include "install/crc32.h"
 #include "install/scripts.h"
 #include "tests/doubles/code_page_936.h"
+#include "tests/doubles/test_archive.h"
 
 namespace doubles {
 
@@ -345,6 +346,31 @@ std::optional<std::uint64_t> MemorySystem::StartExtraction(const std::string& sc
   }
   if (end) clock_.At(*end, [] {});  // a wait on the process ends then
   return end;
+}
+
+std::map<std::string, std::string> ProgramResources() {
+  std::vector<ArchiveEntry> entries = {{"duzozudiv/", ""}, {ToGbk("duzozudiv/客户端/"), ""}};
+  for (const auto& [path, bytes] : kExtractedFiles) {
+    std::string name = "duzozudiv/" + path;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    entries.push_back({ToGbk(name), bytes});
+  }
+  entries.push_back({"duzozudiv/zerarivur.exe", kProbeContent});
+  std::map<std::string, std::string> resources = {
+      {"DUZOZUDIV", StoredArchive(entries)}, {"7Z", "MZ library"}, {"7ZEXE", "MZ program"}};
+  for (char letter : std::string("CDEFG"))
+    resources[std::string(1, letter) + "INSTALL"] =
+        std::string("start ") + static_cast<char>(letter + 32) + ":\\duzozudiv\\duzozudiv\\app.exe";
+  return resources;
+}
+
+void AddEarlierInstallation(MemorySystem& os) {
+  const std::string target = "d:\\duzozudiv\\", extracted = target + "duzozudiv\\";
+  for (const std::string& folder : {target, extracted, extracted + "客户端\\"})
+    os.directories.insert(folder);
+  for (const auto& [path, bytes] : kExtractedFiles) os.files[extracted + path] = bytes;
+  os.files[extracted + "zerarivur.exe"] = kProbeContent;
+  os.files[target + "install.bat"] = "start";
 }
 
 }  // namespace doubles

@@ -38,6 +38,15 @@ extern const std::map<std::string, std::string> kExtractedFiles;
 // The content of "zerarivur.exe".
 inline constexpr char kProbeContent[] = "MZ probe";
 
+class MemorySystem;
+
+// The program file's resources: a payload of the files the stand-in extraction writes (names in
+// GBK, as the archive program reads them), the archive program and each disk's launcher line.
+std::map<std::string, std::string> ProgramResources();
+// What a complete earlier installation left on drive D: its folders, the extracted files and
+// install.bat.
+void AddEarlierInstallation(MemorySystem& os);
+
 class MemorySystem : public install::OperatingSystem {
  public:
   explicit MemorySystem(VirtualClock& clock);

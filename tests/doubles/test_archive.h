@@ -17,4 +17,9 @@ struct ArchiveEntry {
 
 std::string StoredArchive(const std::vector<ArchiveEntry>& entries);
 
+// An archive's 32-bit little-endian field at `at`, read or written in place: how the tests damage
+// an archive.
+std::uint32_t Get32(const std::string& bytes, std::size_t at);
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value);
+
 }  // namespace doubles

@@ -16,15 +16,8 @@
 
 namespace {
 
-std::uint32_t Get32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
+using doubles::Get32;
+using doubles::Put32;
 
 std::size_t EndRecord(const std::string& zip) { return zip.size() - 22; }
 // The central directory record of the second entry.
