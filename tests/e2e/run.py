@@ -564,9 +564,12 @@ def case_read_only(args):
             w = run.open()
             run.agree()
             run.install()
-            # What could not be done, to which path, and the system's reason.
+            # What could not be done, to which path, and the system's reason: the write that
+            # failed, then, where the folder's own security could not be put back either, that.
             text = run.verdict(30, "the message that the disk cannot be written")
-            expect(re.fullmatch(r'无法[^"]+ "d:\\duzozudiv\\[^"]*"[^：]*：.+。', text),
+            lines = text.split("\n")
+            pattern = r'无法[^"]+ "d:\\duzozudiv\\[^"]*"[^：]*：.+。'
+            expect(len(lines) <= 2 and all(re.fullmatch(pattern, line) for line in lines),
                    f"the message is {text!r}")
             run.expect_text_shown(text)
             run.shot("read-only")
