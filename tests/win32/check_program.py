@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks the built installer.exe as the system's loader would see it, from its PE headers.
 
-  check_program.py --machine i386|x86-64 --manifest FILE --version X.Y.Z PROGRAM NAME=FILE...
+  check_program.py --machine i386|x86-64 --manifest FILE --version X.Y.Z [--code-limit-kb N]
+                   PROGRAM NAME=FILE...
 
 The program must be a GUI program for the given processor, stripped, with address-space layout
 randomisation and no-execute data, importing only the allowed system DLLs; it must hold every
 named raw-data resource with the bytes of its file, the 16/32/48 px MAINICON, the Chinese
-version resource and the manifest, byte for byte, with the settings the program relies on.
+version resource and the manifest, byte for byte, with the settings the program relies on. Its
+sections must lie in the file as in memory (4 KB), so that the system maps the image instead of
+copying it; with a limit, its code (the file less its raw-data resources) must stay within it.
 Standard library only; exits 1 with one line per fault.
 """
 
@@ -44,6 +47,7 @@ class Image:
          _) = struct.unpack_from("<HHIIIHH", data, coff)
         optional = coff + 20
         (self.magic,) = struct.unpack_from("<H", data, optional)
+        self.section_alignment, self.file_alignment = struct.unpack_from("<II", data, optional + 32)
         self.subsystem, self.dll_characteristics = struct.unpack_from("<HH", data, optional + 68)
         directories = optional + (96 if self.magic == 0x10B else 112)
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i)
@@ -172,6 +176,7 @@ def main():
     parser.add_argument("--machine", choices=MACHINES, required=True)
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--code-limit-kb", type=int)
     parser.add_argument("program")
     parser.add_argument("resources", nargs="+", metavar="NAME=FILE")
     arguments = parser.parse_args()
@@ -207,6 +212,15 @@ def main():
         elif stored[1] != expected:
             faults.append(f"resource {name}: {len(stored[1])} bytes, not those of {path}")
     check_icon(resources, faults)
+    if image.file_alignment != 4096 or image.section_alignment != 4096:
+        faults.append(f"sections aligned to {image.file_alignment} bytes in the file and "
+                      f"{image.section_alignment} in memory, not 4096 in both: the system would "
+                      "copy the image, its resources included, instead of mapping it")
+    code = len(image.data) - sum(len(data) for (kind, _), (_, data) in resources.items()
+                                 if kind == RT_RCDATA)
+    if arguments.code_limit_kb is not None and code > arguments.code_limit_kb * 1024:
+        faults.append(f"program code {code} bytes ({code / 1024:.0f} KB), over its limit of "
+                      f"{arguments.code_limit_kb} KB: bench/RESULTS.md says what each part costs")
     version = resources.get((RT_VERSION, 1))
     if version is None or version[0] != 0x0804:
         faults.append("no Chinese (0x804) version resource 1")
@@ -225,7 +239,8 @@ def main():
     if faults:
         return 1
     print(f"{arguments.program}: {arguments.machine} GUI program; imports {', '.join(dlls)}; "
-          f"{len(arguments.resources)} raw-data resources, icon, version and manifest as built")
+          f"{len(arguments.resources)} raw-data resources, icon, version and manifest as built; "
+          f"code {code / 1024:.0f} KB, mapped")
     return 0
 
 
