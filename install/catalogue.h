@@ -6,6 +6,8 @@
 namespace install {
 
 inline constexpr char kPayloadResource[] = "DUZOZUDIV";
+// The payload's SHA-256 digest, 64 lower-case hexadecimal digits, stored by the build.
+inline constexpr char kPayloadDigestResource[] = "DUZOZUDIVSHA256";
 inline constexpr char kArchiveLibraryResource[] = "7Z";
 inline constexpr char kArchiveProgramResource[] = "7Zexe";
 

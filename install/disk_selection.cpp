@@ -4,9 +4,19 @@
 
 namespace install {
 
-std::string ResolveDiskRoot(InstallWindow& window) {
-  std::string disk_root = window.GetDefaultDisk();
-  const std::string box_text = window.DiskText();
+// One string serves every disk; only its letter changes.
+std::string GetDefaultDisk(OperatingSystem& os) {
+  std::string disk = "c:\\";
+  for (char letter : {'d', 'e', 'f', 'g'}) {
+    disk[0] = letter;
+    if (os.DirectoryExists(disk)) return disk;
+  }
+  disk[0] = 'c';
+  return disk;
+}
+
+std::string ResolveDiskRoot(OperatingSystem& os, const std::string& box_text) {
+  std::string disk_root = GetDefaultDisk(os);
   if (!box_text.empty()) {
     auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     std::size_t first = 0, last = box_text.size();

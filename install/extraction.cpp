@@ -119,7 +119,7 @@ void Extraction::Start(const std::string& script) {
   // Watched from before the start, so that no change is missed.
   const std::string target = TargetFolder(disk_root_);
   watch_ = os_.WatchFolder(target);
-  process_ = os_.StartHidden(script, target);
+  process_ = os_.StartContained(script, target);
 }
 
 void Extraction::AwaitFolder(const std::string& path, std::uint64_t limit_ms) {
@@ -173,7 +173,23 @@ void Extraction::AwaitFiles() {
   }
 }
 
+void Extraction::AwaitEnd() {
+  if (!process_) return;
+  const std::uint64_t end = os_.Milliseconds() + kProgramsEndMs;
+  while (!Ended()) {
+    if (os_.Milliseconds() >= end) FailUnfinished();
+    WaitUntil(end, nullptr);
+  }
+  if (!check_->Done(check_->Pass())) FailOnFiles();
+}
+
+void Extraction::End() {
+  process_.reset();
+  ended_by_installer_ = true;
+}
+
 bool Extraction::Ended() {
+  if (ended_by_installer_) throw base::Failure(ExtractionFailedText(kExtractionEndedCause));
   if (!status_ && process_) status_ = process_->ExitStatus();
   return status_.has_value();
 }

@@ -26,6 +26,9 @@ inline constexpr std::uint64_t kSetupProbeTimeoutMs = 360'000;
 inline constexpr std::uint32_t kCheckIntervalMs = 1'000;
 inline constexpr std::uint64_t kCheckStallMs = 10'000;
 inline constexpr std::uint64_t kCheckLimitMs = 360'000;
+// Once every file is right, the extraction's programs end within this time (the archive program
+// writes nothing more, the command interpreter has no line left).
+inline constexpr std::uint64_t kProgramsEndMs = 30'000;
 
 // A file of the archive program as the installer wrote it.
 struct WrittenFile {
@@ -55,6 +58,12 @@ class Extraction {
   void Pause(std::uint64_t milliseconds);
   // Returns once every file lies in place with its size and CRC-32.
   void AwaitFiles();
+  // Returns once the extraction's programs have all ended and every file is still right; at
+  // once where the system did not hand the programs over.
+  void AwaitEnd();
+  // Ends the extraction's programs, if any still run, and returns once they have. What is waited
+  // for after this fails at once.
+  void End();
 
  private:
   class FileCheck;
@@ -79,6 +88,7 @@ class Extraction {
   std::unique_ptr<Process> process_;
   std::optional<std::uint32_t> status_;  // the script's, once it has ended
   bool end_seen_ = false;
+  bool ended_by_installer_ = false;
 };
 
 }  // namespace install

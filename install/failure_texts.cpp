@@ -113,4 +113,24 @@ std::string NoRoomText(const std::string& disk_root, std::uint64_t need, std::ui
          " MB 可用。请清理磁盘或选择其他磁盘，再重新运行安装程序。安装程序没有写入任何文件。";
 }
 
+std::string NotPutBackText(const std::vector<std::string>& originals,
+                           const std::vector<std::string>& copies, const std::string& cause) {
+  std::string text = "原来安装的系统没能完全恢复，下列文件没能放回原处：\n";
+  for (std::size_t i = 0; i < originals.size() && i < kFilesListed; ++i)
+    text += originals[i] + "（原来的文件在 " + copies[i] + "）\n";
+  if (originals.size() > kFilesListed)
+    text += "……共 " + base::Decimal(originals.size()) + " 个文件\n";
+  if (!cause.empty()) text += "原因：" + cause + '\n';
+  return text + "请重新运行安装程序，它会先把这些文件放回去；也可以自己把它们移回原处。";
+}
+
+std::string SetAsideLeftText(const std::string& folder) {
+  return "文件夹 \"" + folder + "\" 里还有上次安装留下的原来的文件。" + kRunAgain +
+         "安装程序会先把它们放回原处。";
+}
+
+std::string SetAsideFolderFailedText(const std::string& folder) {
+  return "无法创建文件夹 \"" + folder + "\"。" + kRunAgain;
+}
+
 }  // namespace install

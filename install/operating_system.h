@@ -35,7 +35,9 @@ struct FileDigest {
   std::uint32_t crc32 = 0;
 };
 
-// A program the installer started and keeps hold of until destroyed.
+// A program the installer started and keeps hold of until destroyed. One started contained
+// (StartContained) is ended, with every program it started, when destroyed, which returns
+// only once they have all ended.
 class Process {
  public:
   virtual ~Process() = default;
@@ -116,6 +118,12 @@ class OperatingSystem {
   // does not hand one over. Throws when the system says it could not start anything.
   virtual std::unique_ptr<Process> StartHidden(const std::string& path,
                                                const std::string& working_folder) = 0;
+  // Runs the script hidden in the command interpreter, in the working folder, with every program
+  // it starts held together: the exit status comes once they have all ended, and destroying the
+  // process ends them all and returns once they have. Nothing when the system does not hand one
+  // over; throws when nothing could be started.
+  virtual std::unique_ptr<Process> StartContained(const std::string& script,
+                                                  const std::string& working_folder) = 0;
   // Watches the folder and everything below it; nothing when the system cannot.
   virtual std::unique_ptr<FolderWatch> WatchFolder(const std::string& path) = 0;
   // Returns after `milliseconds`, or earlier when the window has input or messages waiting,
@@ -146,6 +154,18 @@ class OperatingSystem {
   // still names the file written with it; anything else is left alone, and a failure is
   // ignored.
   virtual void RemoveFile(const std::string& path, const std::optional<FileIdentity>& written) = 0;
+  // Renames the entry (a file, never what a link leads to) to a path on the same disk where
+  // nothing is, so that it keeps its bytes, attributes, times and security; throws, naming both
+  // paths, when it cannot.
+  virtual void MoveEntry(const std::string& from, const std::string& to) = 0;
+  // Removes the folder when it is empty and no link; anything else is left alone, and a failure
+  // is ignored.
+  virtual void RemoveFolder(const std::string& path) = 0;
+  // The whole content of a small file the installer wrote, not followed through a link; nothing
+  // when it is missing or cannot be read.
+  virtual std::optional<std::string> ReadSmallFile(const std::string& path) = 0;
+  // The SHA-256 digest of the bytes, as 64 lower-case hexadecimal digits.
+  virtual std::string Sha256(std::string_view bytes) = 0;
   // A monotonic clock in milliseconds, for bounding waits.
   virtual std::uint64_t Milliseconds() = 0;
 };

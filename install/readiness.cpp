@@ -19,8 +19,8 @@ void RequireRoom(const PayloadPlacement& payload, const std::vector<std::uint64_
   if (!space) return;
   std::vector<Replacement> extracted;
   extracted.reserve(payload.files.size());
-  for (const PlacedFile& file : payload.files)
-    extracted.push_back({file.size, os.FileSize(file.path).value_or(0)});
+  // The earlier copy of each replaced file stays, set aside, until the new one is found right.
+  for (const PlacedFile& file : payload.files) extracted.push_back({file.size, 0});
   const std::uint64_t need = RoomNeeded(written, extracted, space->cluster);
   if (need > space->free) throw base::Failure(NoRoomText(disk_root, need, space->free));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -58,6 +59,23 @@ struct Road {
 
 const Road kFresh{"fresh installation", [](Machine&) {}, true, false};
 const Road kUpgrade{"upgrade over an earlier installation", Earlier, true, false};
+// An upgrade that was ended half-way through its extraction (killed, or a power cut): the earlier
+// files set aside, the main program already replaced by a part of the new one, and a file the
+// earlier installation did not have.
+void EndedHalfWay(Machine& m) {
+  Earlier(m);
+  const std::string aside = T(install::kSetAsideFolder);
+  for (const std::string& folder : {aside, aside + "duzozudiv\\", aside + "duzozudiv\\客户端\\"})
+    m.os.directories.insert(folder);
+  for (const std::string& path : {X(kMainProgram), X("客户端\\配置.ini"), T("install.bat")}) {
+    m.os.files[aside + path.substr(std::strlen(kTarget))] = m.os.files.at(path);
+    m.os.files.erase(path);
+  }
+  m.os.files[X(kMainProgram)] = "MZ new, cut sh";
+  m.os.files[X("新版.dll")] = "MZ new";
+  m.os.files[aside + install::kNewEntriesFile] = "duzozudiv\\新版.dll\n";
+}
+const Road kEndedHalfWay{"upgrade after one ended half-way", EndedHalfWay, true, false};
 // The earlier installation's application still runs.
 const Road kFilesInUse{"refusal of files in use",
                        [](Machine& m) {
@@ -65,6 +83,36 @@ const Road kFilesInUse{"refusal of files in use",
                          m.os.held_by[X(kMainProgram)] = "澄岚汽车用品销售工作系统";
                        },
                        false, true};
+
+using Files = std::map<std::string, std::string>;
+
+// The earlier installation that the files show: a file set aside by a run ended half-way in its
+// place, and nothing that run created.
+Files EarlierInstallation(const Files& files) {
+  const std::string aside = T(install::kSetAsideFolder);
+  const std::string list = aside + install::kNewEntriesFile;
+  const std::string created = files.contains(list) ? files.at(list) : "";
+  Files earlier;
+  for (const auto& [path, bytes] : files) {
+    if (!path.starts_with(kExtracted) && path != T("install.bat")) continue;
+    if (created.find(path.substr(std::strlen(kTarget)) + "\n") == std::string::npos)
+      earlier[path] = bytes;
+  }
+  for (const auto& [path, bytes] : files)
+    if (path.starts_with(aside) && path != list)
+      earlier[kTarget + path.substr(aside.size())] = bytes;
+  return earlier;
+}
+
+// The installation's own files: the extracted folder, the launcher and the set-aside folder.
+Files Installed(const Files& files) {
+  Files installed;
+  for (const auto& [path, bytes] : files)
+    if (path.starts_with(kExtracted) || path == T("install.bat") ||
+        path.starts_with(T(install::kSetAsideFolder)))
+      installed[path] = bytes;
+  return installed;
+}
 
 // What one run did, and the rules it broke.
 struct Outcome {
@@ -94,6 +142,7 @@ Outcome Install(const Road& road, std::optional<std::uint64_t> at, Fault how) {
   auto broke = [&run](std::string rule) { run.broken.push_back(std::move(rule)); };
 
   const auto files_before = m.os.files;
+  const Files earlier = EarlierInstallation(files_before);
   m.plan.Arm(at, how);
   try {
     if (m.toolkit.Click("btnInstall") != "btnInstall") broke("Install did not take the click");
@@ -104,7 +153,7 @@ Outcome Install(const Road& road, std::optional<std::uint64_t> at, Fault how) {
   if (!m.toolkit.state("btnClose").enabled) broke("Close left disabled");
   if (m.toolkit.cursor != ui::Cursor::Default) broke("the hourglass left on");
   if (m.os.open_resources != 0) broke("a resource left open");
-  const Paths shown = m.toolkit.messages;
+  Paths shown = m.toolkit.messages;
   const bool given_back_at_once = m.os.protected_folders.empty() && m.os.held_folders.empty();
   // The installer ends.
   m.main.reset();
@@ -130,14 +179,38 @@ Outcome Install(const Road& road, std::optional<std::uint64_t> at, Fault how) {
 
   for (const std::string& path : kTemporaryFiles)
     if (m.os.files.contains(path) && !deletion_failed(path)) broke(path + " left behind");
-  if (!restore_failed && !(m.os.protected_folders.empty() && m.os.held_folders.empty()))
-    broke("the folder not given back");
+  // The earlier installation's files set aside: none stays, unless deleting it failed or the
+  // message says where it lies.
+  const std::string set_aside = T(install::kSetAsideFolder);
+  const bool set_aside_kept =
+      failed_in({"RemoveFile", "FileExists", "RemoveFolder", "MoveEntry"}) &&
+      failed->about.starts_with(set_aside);
+  const bool not_put_back = std::any_of(
+      m.toolkit.messages.begin(), m.toolkit.messages.end(),
+      [](const std::string& message) { return message.find("没能放回原处") != std::string::npos; });
+  // A run that stopped before it looked leaves what an earlier one set aside as it was.
+  const bool unchanged = Installed(m.os.files) == Installed(files_before);
+  if (!set_aside_kept && !not_put_back && !unchanged) {
+    for (const auto& [path, bytes] : m.os.files)
+      if (path.starts_with(set_aside)) broke(path + " left set aside");
+    if (m.os.directories.contains(set_aside)) broke("the set-aside folder left");
+  }
+  // Folders made below it keep the protection they were made with.
+  const bool given_back =
+      m.os.held_folders.empty() &&
+      std::all_of(m.os.protected_folders.begin(), m.os.protected_folders.end(),
+                  [&](const std::string& folder) { return folder.starts_with(set_aside); });
+  if (!restore_failed && !given_back) broke("the folder not given back");
 
   // The installation is complete once the application has been started through install.bat.
   const Paths opened = m.os.Logged("open");
   const auto launches = std::count(opened.begin(), opened.end(), T("install.bat"));
   run.installed = launches != 0;
-  const Paths& messages = m.toolkit.messages;
+  // A run that puts back what one ended half-way set aside says so first.
+  Paths messages = m.toolkit.messages;
+  for (Paths* list : {&messages, &shown})
+    if (!list->empty() && list->front() == install::kEndedRunRestoredText)
+      list->erase(list->begin());
   if (run.installed) {
     if (launches != 1) broke("install.bat started " + std::to_string(launches) + " times");
     for (const auto& [path, bytes] : doubles::kExtractedFiles)
@@ -166,6 +239,23 @@ Outcome Install(const Road& road, std::optional<std::uint64_t> at, Fault how) {
   }
 
   if (caption == ui::kInstalledText) broke("stopped, and the display says installed");
+  // Whatever stopped it, the earlier installation is as it was, every file byte for byte and
+  // nothing added, or as the run found it; unless the message names what was not put back and
+  // where its copy lies.
+  const Files now = Installed(m.os.files);
+  if (unchanged) {
+  } else if (not_put_back) {
+    if (messages.empty() || messages.back().find(set_aside) == std::string::npos)
+      broke("not put back, without saying where the earlier copy lies");
+  } else if (now != Installed(files_before)) {
+    for (const auto& [path, bytes] : earlier)
+      if (auto found = now.find(path); found == now.end() || found->second != bytes)
+        broke("the earlier " + path + " not put back");
+    for (const auto& [path, bytes] : now)
+      if (!earlier.contains(path) && !deletion_failed(path) && !set_aside_kept)
+        broke(path + " written and left");
+  }
+  if (m.os.contained_running != 0) broke("the extraction's programs still run");
   // No failure of one call makes the refusal let the installation write over the earlier one.
   if (road.refused && m.os.files != files_before) broke("files written or deleted");
   // The stand-in extraction always ends, within half a minute: a stop put down to its taking
@@ -176,7 +266,7 @@ Outcome Install(const Road& road, std::optional<std::uint64_t> at, Fault how) {
   if (!given_back_at_once && !restore_failed) broke("the folder kept after the stop");
   if (messages != shown) broke("a message after the stop, as the installer ended");
   const bool own_stop =
-      messages == Paths{ui::kFolderFailedText} || messages == Paths{ui::kInvalidDiskText};
+      messages == Paths{install::kFolderFailedText} || messages == Paths{install::kInvalidDiskText};
   const bool message_lost = failed_in({"Toolkit::ShowMessage"}) && how == Fault::kFails;
   if (own_stop) return run;
   if (message_lost) {
@@ -243,13 +333,15 @@ TEST(FaultInjection, UpgradeOverAnEarlierInstallation) { EveryFaultOn(kUpgrade);
 
 TEST(FaultInjection, RefusalOfFilesInUse) { EveryFaultOn(kFilesInUse); }
 
+TEST(FaultInjection, UpgradeAfterOneEndedHalfWay) { EveryFaultOn(kEndedHalfWay); }
+
 // Every operation the plan knows is reached on one of the roads, so that each is made to fail;
 // one it does not know is called by none.
 TEST(FaultInjection, ReachesEveryOperation) {
   const FaultPlan plan(doubles::InstallationOperations());
   std::set<std::string> called;
   std::size_t runs = 0;
-  for (const Road* road : {&kFresh, &kUpgrade, &kFilesInUse}) {
+  for (const Road* road : {&kFresh, &kUpgrade, &kFilesInUse, &kEndedHalfWay}) {
     const Outcome counted = Install(*road, std::nullopt, Fault::kThrows);
     for (const FaultPlan::Call& call : counted.calls) {
       called.insert(call.operation);
@@ -263,7 +355,7 @@ TEST(FaultInjection, ReachesEveryOperation) {
     EXPECT_TRUE(std::find(known.begin(), known.end(), operation) != known.end())
         << operation << " is called, but the fault plan does not know how it fails";
   std::cout << "[ FAULTS   ] " << known.size() << " operations known, " << runs
-            << " runs with one failing on the three roads\n";
+            << " runs with one failing on the four roads\n";
   ::testing::Test::RecordProperty("runs", static_cast<int>(runs));
 }
 

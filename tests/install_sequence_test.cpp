@@ -1,5 +1,3 @@
-#include "install/install_sequence.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "install/extraction.h"
 #include "install/failure_texts.h"
+#include "install/installation.h"
 #include "tests/doubles/code_page_936.h"
 #include "tests/doubles/test_archive.h"
 #include "tests/test_window.h"
@@ -35,6 +34,24 @@ struct Installation : doubles::TestWindow {
   void Install() {
     WatchMessages();
     ASSERT_EQ(toolkit.Click("btnInstall"), "btnInstall");
+  }
+  // A payload the build stored, with its digest.
+  void SetPayload(std::string payload) {
+    os.resources["DUZOZUDIVSHA256"] = doubles::MemorySystem::DigestOf(payload);
+    os.resources["DUZOZUDIV"] = std::move(payload);
+  }
+  // The files deleted, but for the bookkeeping of the earlier installation's files.
+  Paths Deleted() const {
+    Paths deleted;
+    for (const std::string& path : os.Logged("delete"))
+      if (!path.starts_with(T(install::kSetAsideFolder))) deleted.push_back(path);
+    return deleted;
+  }
+  // How often the target folder was made: once for each installation.
+  long MadeTargets() const {
+    const Paths made = os.Logged("mkdir");
+    return std::count_if(made.begin(), made.end(),
+                         [](const std::string& path) { return path.ends_with(":\\duzozudiv\\"); });
   }
   // The file-system steps only, in order.
   Paths Steps() const {
@@ -87,12 +104,25 @@ TEST(InstallSequence, CompleteInstallation) {
   w.Install();
 
   EXPECT_EQ(w.Steps(),
-            (Paths{"mkdir " + std::string(kTarget), "protect " + std::string(kTarget),
-                   "write " + T("duzozudiv.7z"), "write " + T("7z.dll"), "write " + T("7z.exe"),
-                   "save " + T("un7zip_duzozudiv.bat"), "open " + T("un7zip_duzozudiv.bat"),
-                   "save " + X("un7zip_qelsystemii.bat"), "open " + X("un7zip_qelsystemii.bat"),
-                   "write " + T("install.bat"), "open " + T("install.bat"),
-                   "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"), "delete " + T("7z.exe"),
+            (Paths{"mkdir " + std::string(kTarget),
+                   "protect " + std::string(kTarget),
+                   "write " + T("duzozudiv.7z"),
+                   "write " + T("7z.dll"),
+                   "write " + T("7z.exe"),
+                   "save " + T("un7zip_duzozudiv.bat"),
+                   "mkdir " + T("previous\\"),
+                   "write " + T("previous\\new-entries.txt"),
+                   "open " + T("un7zip_duzozudiv.bat"),
+                   "save " + X("un7zip_qelsystemii.bat"),
+                   "open " + X("un7zip_qelsystemii.bat"),
+                   "write " + T("install.bat"),
+                   "open " + T("install.bat"),
+                   "move " + T("previous\\new-entries.txt") + " -> " + T("previous\\discard.txt"),
+                   "delete " + T("previous\\discard.txt"),
+                   "rmdir " + T("previous\\"),
+                   "delete " + T("duzozudiv.7z"),
+                   "delete " + T("7z.dll"),
+                   "delete " + T("7z.exe"),
                    "delete " + T("un7zip_duzozudiv.bat")}));
   // Each script starts in the folder it works in, never the installer's own.
   EXPECT_EQ(w.os.started_in,
@@ -128,8 +158,7 @@ TEST(InstallSequence, DeletionFailureIsIgnored) {
   Installation w;
   w.os.undeletable = {T("7z.dll")};
   w.Install();
-  EXPECT_EQ(w.os.Logged("delete"),
-            (Paths{T("duzozudiv.7z"), T("7z.exe"), T("un7zip_duzozudiv.bat")}));
+  EXPECT_EQ(w.Deleted(), (Paths{T("duzozudiv.7z"), T("7z.exe"), T("un7zip_duzozudiv.bat")}));
   EXPECT_TRUE(w.os.files.contains(T("7z.dll")));
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_TRUE(w.toolkit.messages.empty());
@@ -145,8 +174,7 @@ TEST(InstallSequence, DeletionThatRaisesAFailureIsPassedOver) {
                std::string(operation) == "FileExists" ? 2 : 1);
     w.Install();
     ASSERT_TRUE(w.plan.failed()) << operation;
-    EXPECT_EQ(w.os.Logged("delete"),
-              (Paths{T("duzozudiv.7z"), T("7z.exe"), T("un7zip_duzozudiv.bat")}))
+    EXPECT_EQ(w.Deleted(), (Paths{T("duzozudiv.7z"), T("7z.exe"), T("un7zip_duzozudiv.bat")}))
         << operation;
     EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText) << operation;
     EXPECT_TRUE(w["btnClose"].enabled) << operation;
@@ -198,7 +226,7 @@ TEST(InstallSequence, StatesWhileInstallingAndTheCloseBoxRefused) {
   EXPECT_EQ(refused, snapshots);
   EXPECT_GT(refused, 100);
   EXPECT_FALSE(w.toolkit.terminated);
-  EXPECT_EQ(w.os.Logged("mkdir").size(), 1u);  // one installation only
+  EXPECT_EQ(w.MadeTargets(), 1);  // one installation only
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_TRUE(w.toolkit.PressCloseBox());
 }
@@ -213,7 +241,7 @@ TEST(InstallSequence, EnterWhileInstallingAndAfterwards) {
   };
   w.Install();
   w.toolkit.during_pump = nullptr;
-  EXPECT_EQ(w.os.Logged("mkdir").size(), 1u);
+  EXPECT_EQ(w.MadeTargets(), 1);
   EXPECT_FALSE(w.toolkit.terminated);
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_TRUE(w.toolkit.messages.empty());
@@ -232,9 +260,9 @@ TEST(InstallSequence, EnterAfterAStopStartsNothing) {
   Installation w;
   w.toolkit.Choose("edtDisk", "g:\\");
   w.Install();
-  ASSERT_EQ(w.toolkit.messages, Paths{ui::kFolderFailedText});
+  ASSERT_EQ(w.toolkit.messages, Paths{install::kFolderFailedText});
   for (const char* focus : {"edtDisk", ""}) w.toolkit.PressEnter(focus);
-  EXPECT_EQ(w.os.Logged("mkdir").size(), 1u);
+  EXPECT_EQ(w.MadeTargets(), 1);
   w.ExpectStopped();
 }
 
@@ -305,14 +333,17 @@ TEST(InstallSequence, PreviousInstallationIsWrittenOverAndTheWindowKeepsAnswerin
   w.os.directories.insert(kExtracted);
   for (const std::string& path : {T("install.bat"), T("7z.dll"), X("un7zip_qelsystemii.bat")})
     w.os.files[path] = std::string(1000, 'x');
-  // The earlier extraction is complete, and nothing new appears: every wait ends at once.
-  for (const auto& [path, bytes] : doubles::kExtractedFiles) w.os.files[X(path)] = bytes;
+  // The earlier extraction is complete, and the new one writes everything at once: every wait
+  // ends at once.
+  w.os.directories.insert(X("客户端\\"));
+  for (const auto& [path, bytes] : doubles::kExtractedFiles) w.os.files[X(path)] = "old " + bytes;
   w.os.files[X("zerarivur.exe")] = doubles::kProbeContent;
-  w.os.extraction = {};
+  w.os.extraction = {1, 1};
   w.os.input_every_ms = 40;
 
   const std::uint64_t start = w.clock.now();
   w.Install();
+  EXPECT_EQ(w.toolkit.messages, Paths{});
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_EQ(w.os.files.at(T("install.bat")), w.os.resources.at("DINSTALL"));
   EXPECT_EQ(w.os.files.at(X("un7zip_qelsystemii.bat")), "d:\r\ncd d:\\duzozudiv\\duzozudiv\\\r\n");
@@ -359,7 +390,16 @@ const Paths kWrittenUntilExtraction = {"mkdir d:\\duzozudiv\\",
                                        "write " + T("7z.dll"),
                                        "write " + T("7z.exe"),
                                        "save " + T("un7zip_duzozudiv.bat"),
+                                       "mkdir " + T("previous\\"),
+                                       "write " + T("previous\\new-entries.txt"),
                                        "open " + T("un7zip_duzozudiv.bat")};
+// A fresh installation that failed: its set-aside list and folder go.
+const Paths kSetAsideUndone = {"delete " + T("previous\\new-entries.txt"),
+                               "rmdir " + T("previous\\")};
+// ... and what the extraction created, the extracted folder included.
+const Paths kExtractedUndone = {"delete " + X("客户端\\配置.ini"),
+                                "delete " + X("澄岚汽车用品销售工作系统.exe"),
+                                "rmdir " + X("客户端\\"), "rmdir " + std::string(kExtracted)};
 
 Paths Then(Paths steps, const Paths& more) {
   steps.insert(steps.end(), more.begin(), more.end());
@@ -385,7 +425,7 @@ TEST_P(FailureTest, StopsCleansUpAndReports) {
   failure.arrange(w);
   // An error is shown only after the cleanup, with Close enabled and the cursor restored.
   w.toolkit.on_message = [&](const std::string& text) {
-    if (text == ui::kFolderFailedText || text == ui::kInvalidDiskText) return;
+    if (text == install::kFolderFailedText || text == install::kInvalidDiskText) return;
     for (const std::string& path : kTemporaryFiles) EXPECT_FALSE(w.os.files.contains(path));
     EXPECT_TRUE(w["btnClose"].enabled);
     EXPECT_EQ(w.toolkit.cursor, ui::Cursor::Default);
@@ -453,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "解压安装文件失败：解压时发生严重错误，安装包可能已损坏。"
                 "请重新下载安装程序后再试。",
-                Then(kWrittenUntilExtraction, kCleanup)},
+                Then(Then(kWrittenUntilExtraction, kSetAsideUndone), kCleanup)},
         // A security program took the archive program away.
         Failure{
             "ArchiveProgramRemovedBeforeItRuns",
@@ -465,6 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
             kRemoved,
             {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\", "write " + T("duzozudiv.7z"),
              "write " + T("7z.dll"), "write " + T("7z.exe"), "save " + T("un7zip_duzozudiv.bat"),
+             "mkdir " + T("previous\\"), "write " + T("previous\\new-entries.txt"),
+             "delete " + T("previous\\new-entries.txt"), "rmdir " + T("previous\\"),
              "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"),
              "delete " + T("un7zip_duzozudiv.bat"), "restore d:\\duzozudiv\\"}},
         // A security program took the fresh script away: nothing could start the extraction.
@@ -485,24 +527,31 @@ INSTANTIATE_TEST_SUITE_P(
                   w.os.extraction = {};
                   w.os.extraction.status = 9009;
                 },
-                kRemoved, Then(kWrittenUntilExtraction, kCleanup)},
+                kRemoved, Then(Then(kWrittenUntilExtraction, kSetAsideUndone), kCleanup)},
         // The extraction ends without the setup program: it is
         // missed at once.
-        Failure{"SetupProgramNeverAppears",
-                [](Installation& w) { w.os.extraction.probe_after_ms.reset(); },
-                "解压安装文件失败：文件 "
-                "\"d:\\duzozudiv\\duzozudiv\\zerarivur.exe\" "
-                "没有解压出来。请重新运行安装程序；如果仍然失败，请重"
-                "新下载安装程序。",
-                Then(kWrittenUntilExtraction, kCleanup)},
-        Failure{"ExtractedFolderGoneAfterTenSeconds",
-                [](Installation& w) {
-                  w.os.extraction.probe_after_ms.reset();
-                  w.os.extraction.hangs = true;
-                  w.clock.At(w.clock.now() + 5'000, [&w] { w.os.directories.erase(kExtracted); });
-                },
-                install::ExtractionFailedText(install::FolderGoneCause(kExtracted)),
-                Then(kWrittenUntilExtraction, kCleanup)}),
+        Failure{
+            "SetupProgramNeverAppears",
+            [](Installation& w) { w.os.extraction.probe_after_ms.reset(); },
+            "解压安装文件失败：文件 "
+            "\"d:\\duzozudiv\\duzozudiv\\zerarivur.exe\" "
+            "没有解压出来。请重新运行安装程序；如果仍然失败，请重"
+            "新下载安装程序。",
+            Then(Then(Then(kWrittenUntilExtraction, kExtractedUndone), kSetAsideUndone), kCleanup)},
+        Failure{
+            "ExtractedFolderGoneAfterTenSeconds",
+            [](Installation& w) {
+              w.os.extraction.probe_after_ms.reset();
+              w.os.extraction.hangs = true;
+              w.clock.At(w.clock.now() + 5'000, [&w] { w.os.directories.erase(kExtracted); });
+            },
+            install::ExtractionFailedText(install::FolderGoneCause(kExtracted)),
+            Then(Then(Then(kWrittenUntilExtraction,
+                           {"end " + T("un7zip_duzozudiv.bat"), "delete " + X("客户端\\配置.ini"),
+                            "delete " + X("澄岚汽车用品销售工作系统.exe"),
+                            "rmdir " + X("客户端\\")}),
+                      kSetAsideUndone),
+                 kCleanup)}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
 
 struct Refusal {
@@ -630,7 +679,7 @@ TEST(InstallSequence, FolderJustMadeIsGivenBackWhenTheInstallationStopsBeforeIts
   };
   const Case cases[] = {
       // The look after it was made: the system does not find the folder it made.
-      {"DirectoryExists", 2, doubles::Fault::kFails, ui::kFolderFailedText},
+      {"DirectoryExists", 2, doubles::Fault::kFails, install::kFolderFailedText},
       {"DirectoryExists", 2, doubles::Fault::kThrows,
        doubles::FaultPlan::FailureText("DirectoryExists")},
       {"HoldFolder", 1, doubles::Fault::kThrows, doubles::FaultPlan::FailureText("HoldFolder")},
@@ -657,7 +706,7 @@ TEST(InstallSequence, VolumeWithoutAclsIsInstalledToUnprotected) {
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_TRUE(w.os.Logged("protect").empty());
   EXPECT_TRUE(w.os.Logged("restore").empty());
-  EXPECT_EQ(w.os.Logged("delete"), kTemporaryFiles);
+  EXPECT_EQ(w.Deleted(), kTemporaryFiles);
 }
 
 // Only what the installer wrote goes: not a file put in its place, not a link.
@@ -670,8 +719,7 @@ TEST(InstallSequence, CleanupDeletesOnlyTheFilesItWrote) {
     w.os.files[T("reg_dll.bat")] = "left by the extraction";
   });
   w.Install();
-  EXPECT_EQ(w.os.Logged("delete"),
-            (Paths{T("duzozudiv.7z"), T("un7zip_duzozudiv.bat"), T("reg_dll.bat")}));
+  EXPECT_EQ(w.Deleted(), (Paths{T("duzozudiv.7z"), T("un7zip_duzozudiv.bat"), T("reg_dll.bat")}));
   EXPECT_EQ(w.os.files.at(T("7z.exe")), "replaced");
   EXPECT_TRUE(w.os.files.contains(T("7z.dll")));
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
@@ -683,7 +731,7 @@ TEST(InstallSequence, FolderSecurityNotGivenBackIsReported) {
   w.os.restore_fails = true;
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
-  EXPECT_EQ(w.os.Logged("delete"), kTemporaryFiles);
+  EXPECT_EQ(w.Deleted(), kTemporaryFiles);
   EXPECT_TRUE(w["btnClose"].enabled);
   EXPECT_TRUE(w.toolkit.messages.empty());
   w.main.reset();  // the installer ends
@@ -760,7 +808,7 @@ TEST(InstallSequence, CompletionTheWindowCannotShowUndoesNothing) {
   const Paths opened = w.os.Logged("open");
   EXPECT_EQ(std::count(opened.begin(), opened.end(), T("install.bat")), 1);
   EXPECT_EQ(w.toolkit.messages, Paths{doubles::FaultPlan::FailureText("Control::SetCaption")});
-  EXPECT_EQ(w.os.Logged("delete"), kTemporaryFiles);
+  EXPECT_EQ(w.Deleted(), kTemporaryFiles);
   EXPECT_TRUE(w["btnClose"].enabled);
   EXPECT_EQ(w.os.protected_folders, std::set<std::string>{kTarget});
   w.main.reset();
@@ -845,7 +893,10 @@ void ConfigAt(Installation& w, std::uint64_t moment, std::string bytes) {
 const std::string& Config() { return doubles::kExtractedFiles.at("客户端\\配置.ini"); }
 
 // The extraction runs on, unseen: only the check's own timing can end it.
-void Hangs(Installation& w) { w.os.extraction.hangs = true; }
+void Hangs(Installation& w) {
+  w.os.extraction.hangs = true;
+  w.os.extraction.held = false;
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckTest,
                          ::testing::
@@ -949,7 +1000,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckTest,
                                                        std::string(second, 'x'));
                                           },
                                           kChecked + install::kCheckLimitMs,
-                                          Wrong(kConfig, install::FileFault::kIncomplete)}),
+                                          Wrong(kConfig, install::FileFault::kIncomplete)},
+                                    // Every file right, and the archive program never ends: it
+                                    // might still rewrite one.
+                                    Check{"ProgramsNeverEnd",
+                                          [](Installation& w,
+                                             std::uint64_t) { w.os.extraction.hangs = true; },
+                                          kChecked + install::kProgramsEndMs,
+                                          install::ExtractionFailedText(
+                                              install::kExtractionTooLongCause)}),
                          [](const ::testing::TestParamInfo<Check>& info) {
                            return info.param.name;
                          });
@@ -957,7 +1016,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckTest,
 // Each file is read once, when it has its full size, and again when the 60 s have passed.
 TEST(InstallSequence, EachFileIsReadWhenComplete) {
   Installation w;
-  w.os.extraction.hangs = true;
+  Hangs(w);
   w.Install();
   Paths reads;
   for (const std::string& path : w.os.Logged("read"))
@@ -966,10 +1025,12 @@ TEST(InstallSequence, EachFileIsReadWhenComplete) {
   EXPECT_EQ(reads, (Paths{X("zerarivur.exe"), kConfig, X("澄岚汽车用品销售工作系统.exe")}));
 }
 
+// The build checks the payload it stores; the catalogue is still read with care.
 TEST(InstallSequence, PayloadThatCannotBeListedFailsBeforeAnythingIsWritten) {
   Installation w;
-  std::string& payload = w.os.resources.at("DUZOZUDIV");
+  std::string payload = w.os.resources.at("DUZOZUDIV");
   payload.erase(payload.size() - 22, 4);  // the end record's signature
+  w.SetPayload(payload);
   w.Install();
   EXPECT_EQ(w.clock.now(), 0u);
   ASSERT_EQ(w.toolkit.messages.size(), 1u);
@@ -977,6 +1038,31 @@ TEST(InstallSequence, PayloadThatCannotBeListedFailsBeforeAnythingIsWritten) {
       << w.toolkit.messages[0];
   EXPECT_TRUE(w.Steps().empty());
   w.ExpectStopped();
+}
+
+// A program file damaged on its way to the user, anywhere in the payload, is refused before
+// anything is written, and an earlier installation stays as it was.
+TEST(InstallSequence, DamagedInstallerIsRefusedBeforeAnythingIsWritten) {
+  const std::string payload = doubles::ProgramResources().at("DUZOZUDIV");
+  const std::pair<const char*, std::function<void(std::string&)>> damages[] = {
+      {"first byte", [](std::string& bytes) { bytes[0] ^= 1; }},
+      {"a byte of file data", [](std::string& bytes) { bytes[bytes.size() / 3] ^= 0x40; }},
+      {"last byte", [](std::string& bytes) { bytes.back() ^= 0x80; }},
+      {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() - 1000 % bytes.size()); }},
+  };
+  for (const auto& [what, damage] : damages) {
+    SCOPED_TRACE(what);
+    Installation w;
+    doubles::AddEarlierInstallation(w.os);
+    const auto before = w.os.files;
+    damage(w.os.resources.at("DUZOZUDIV"));
+    ASSERT_NE(w.os.resources.at("DUZOZUDIV"), payload);
+    w.Install();
+    EXPECT_EQ(w.toolkit.messages, Paths{install::kDamagedInstallerText});
+    EXPECT_EQ(w.os.files, before);
+    EXPECT_TRUE(w.Steps().empty());
+    w.ExpectStopped();
+  }
 }
 
 // An earlier installation whose application still runs: the archive program would skip the
@@ -1060,7 +1146,7 @@ TEST(InstallSequence, DiskThatFillsDuringTheExtractionIsNamed) {
   Installation w;
   w.os.extraction.probe_after_ms.reset();  // it ends once it has failed
   w.os.after_write = [&w](const std::string& path) {
-    if (path != T("un7zip_duzozudiv.bat")) return;
+    if (path != T(std::string(install::kSetAsideFolder) + install::kNewEntriesFile)) return;
     std::uint64_t used = 0;
     for (const auto& [other, bytes] : w.os.files) used += bytes.size();
     w.os.capacity["d:"] = used + 5;
@@ -1094,7 +1180,7 @@ TEST(InstallSequence, PayloadNamesThatCannotBeExtractedAsListedAreRefusedBeforeA
            "\" 的路径超过了 Windows 允许的长度"}};
   for (const auto& [entries, message] : cases) {
     Installation w;
-    w.os.resources["DUZOZUDIV"] = doubles::StoredArchive(entries);
+    w.SetPayload(doubles::StoredArchive(entries));
     w.Install();
     EXPECT_EQ(w.toolkit.messages, Paths{message}) << entries.back().name;
     EXPECT_EQ(w.Steps(), Paths{}) << entries.back().name;

@@ -1,7 +1,5 @@
 #include "ui/main_window.h"
 
-#include "install/install_sequence.h"
-
 namespace ui {
 namespace {
 
@@ -29,7 +27,8 @@ constexpr TForm::Handler kHandlers[] = {
 
 }  // namespace
 
-TMain::TMain(Toolkit& toolkit, install::OperatingSystem& os) : TForm(toolkit, "TMain"), os_(os) {
+TMain::TMain(Toolkit& toolkit, install::OperatingSystem& os)
+    : TForm(toolkit, "TMain"), installation_(*this, os) {
   const Field fields[] = {
       {"BCButton1", BCButton1}, {"btnInstall", btnInstall}, {"btnClose", btnClose},
       {"BCPanel1", BCPanel1},   {"btnAgree", btnAgree},     {"edtDisk", edtDisk},
@@ -44,18 +43,6 @@ void TMain::btnCloseClick() {
 
 // Nothing can be typed into the disk box: it holds one of its items or nothing.
 void TMain::edtDiskKeyPress(char32_t& key) { key = U'\0'; }
-
-// "c:\" itself is never tested: it is what remains. One string serves every disk; only its
-// letter changes.
-std::string TMain::GetDefaultDisk() {
-  std::string disk = "c:\\";
-  for (char letter : {'d', 'e', 'f', 'g'}) {
-    disk[0] = letter;
-    if (os_.DirectoryExists(disk)) return disk;
-  }
-  disk[0] = 'c';
-  return disk;
-}
 
 void TMain::btnInstallClick() {
   if (installing_) return;
@@ -72,7 +59,7 @@ void TMain::btnInstallClick() {
   }
 }
 
-void TMain::InstallSystem() { install::InstallSystem(*this, os_, folder_, cleanup_); }
+void TMain::InstallSystem() { installation_.Run(); }
 
 void TMain::PressDefault() {
   if (btnAgree->Visible()) {
@@ -83,22 +70,13 @@ void TMain::PressDefault() {
 }
 
 // The program ends when this returns: nothing is shown, and what cannot be done stays undone.
-void TMain::EndSession() {
-  cleanup_.DeleteExisting(os_);
-  try {
-    folder_.GiveBack(os_);
-  } catch (const std::exception&) {
-    // No one is left to tell: the session is ending.
-  }
-}
+// No one is left to tell what could not be done: the session is ending.
+void TMain::EndSession() { installation_.End(); }
 
 TMain::~TMain() {
-  try {
-    folder_.GiveBack(os_);
-  } catch (const std::exception& error) {
-    // The window is gone; the message still reaches the user.
-    toolkit().ShowMessage(error.what());
-  }
+  // The window is gone; the message still reaches the user.
+  if (const std::string failure = installation_.End(); !failure.empty())
+    toolkit().ShowMessage(failure);
 }
 
 void TMain::ProcessMessages() { toolkit().ProcessMessages(); }
@@ -121,10 +99,6 @@ void TMain::ShowInstalled() {
   installed_ = true;
   BCButton1->SetCaption(kInstalledText);
 }
-
-void TMain::ShowInvalidDisk() { ShowMessage(kInvalidDiskText); }
-
-void TMain::ShowFolderFailed() { ShowMessage(kFolderFailedText); }
 
 void TMain::ShowReady() {
   btnInstall->SetEnabled(true);

@@ -11,27 +11,23 @@
 #include <cstdint>
 #include <string>
 
-#include "install/cleanup_list.h"
-#include "install/folder_takeover.h"
 #include "install/install_window.h"
+#include "install/installation.h"
 #include "install/operating_system.h"
 #include "ui/form.h"
 
 namespace ui {
 
-// The display's texts while and after installing, and the messages of the installation's own
-// stops.
+// The display's texts while and after installing.
 inline constexpr char kInstallingText[] = "正在安装系统，请稍候......";
 inline constexpr char kInstalledText[] = "系统已安装完成";
-inline constexpr char kFolderFailedText[] = "创建目录失败";
-inline constexpr char kInvalidDiskText[] = "安装盘无效";
 // Why a shut-down or log-off waits, as the system shows it.
 inline constexpr char kSessionWaitText[] = "正在安装系统，请稍候";
 
 class TMain : public TForm, public install::InstallWindow {
  public:
   TMain(Toolkit& toolkit, install::OperatingSystem& os);
-  // Gives the target folder of a complete installation back as the installer ends.
+  // Ends the installation as the installer ends: the target folder of a complete one given back.
   ~TMain() override;
 
   TBCButton* BCButton1 = nullptr;
@@ -54,7 +50,6 @@ class TMain : public TForm, public install::InstallWindow {
   void btnInstallClick();
 
  private:
-  std::string GetDefaultDisk() override;
   void InstallSystem();
 
   // The window's states around an installation; each sets every control it concerns. Ready
@@ -70,7 +65,7 @@ class TMain : public TForm, public install::InstallWindow {
   // then Install.
   void PressDefault() override;
   // A session may end unless files are being written and run; if it ends all the same, the
-  // temporary files go and the folder is given back, as when the installation stops.
+  // installation ends as when it stops.
   bool CanEndSession() override { return !busy_; }
   void EndSession() override;
   // Shows how the installation stands, and a session may end again, once it has ended.
@@ -82,13 +77,9 @@ class TMain : public TForm, public install::InstallWindow {
   void SetBusy(bool busy) override;
   void ShowProgress() override;
   void ShowInstalled() override;
-  void ShowInvalidDisk() override;
-  void ShowFolderFailed() override;
   void ShowMessage(const std::string& text) override;
 
-  install::OperatingSystem& os_;
-  install::FolderTakeover folder_;
-  install::CleanupList cleanup_;
+  install::Installation installation_;
   ui::TaskbarState taskbar_ = ui::TaskbarState::None;
   bool busy_ = false;        // from the click on Install until the installation has ended
   bool installing_ = false;  // from the click on Install until its last message is closed

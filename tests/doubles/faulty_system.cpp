@@ -58,6 +58,11 @@ std::vector<Operation> FaultySystem::Operations() {
       {"FileExists", {kThrows, kFails}},
       {"OpenHidden", {kThrows, kFails}},
       {"StartHidden", {kThrows, kFails}},
+      {"StartContained", {kThrows, kFails}},
+      {"MoveEntry", {kThrows}},
+      {"RemoveFolder", {kThrows, kFails}},
+      {"ReadSmallFile", {kThrows, kFails}},
+      {"Sha256", {kThrows}},
       {"WatchFolder", {kThrows, kFails}},
       {"Wait", {kEndsEarly}},
       {"CanReplace", {kThrows, kFails}},
@@ -159,6 +164,39 @@ std::unique_ptr<install::Process> FaultySystem::StartHidden(const std::string& p
   return std::make_unique<FaultyProcess>(std::move(process), plan_);
 }
 
+// A process the system does not hand over goes on running: kept here, not ended.
+std::unique_ptr<install::Process> FaultySystem::StartContained(const std::string& script,
+                                                               const std::string& working_folder) {
+  const bool fails = plan_.Enter("StartContained", script);
+  std::unique_ptr<install::Process> process = system_.StartContained(script, working_folder);
+  if (!process) return nullptr;
+  if (fails) {
+    not_handed_over_.push_back(std::move(process));
+    return nullptr;
+  }
+  return std::make_unique<FaultyProcess>(std::move(process), plan_);
+}
+
+void FaultySystem::MoveEntry(const std::string& from, const std::string& to) {
+  plan_.Enter("MoveEntry", from);
+  system_.MoveEntry(from, to);
+}
+
+void FaultySystem::RemoveFolder(const std::string& path) {
+  if (plan_.Enter("RemoveFolder", path)) return;
+  system_.RemoveFolder(path);
+}
+
+std::optional<std::string> FaultySystem::ReadSmallFile(const std::string& path) {
+  if (plan_.Enter("ReadSmallFile", path)) return std::nullopt;
+  return system_.ReadSmallFile(path);
+}
+
+std::string FaultySystem::Sha256(std::string_view bytes) {
+  plan_.Enter("Sha256");
+  return system_.Sha256(bytes);
+}
+
 std::unique_ptr<install::FolderWatch> FaultySystem::WatchFolder(const std::string& path) {
   if (plan_.Enter("WatchFolder", path)) return nullptr;
   return system_.WatchFolder(path);
@@ -167,7 +205,7 @@ std::unique_ptr<install::FolderWatch> FaultySystem::WatchFolder(const std::strin
 void FaultySystem::Wait(std::uint32_t milliseconds, install::Process* process,
                         install::FolderWatch* watch) {
   if (plan_.Enter("Wait")) return;
-  // Only StartHidden above makes the processes the program holds.
+  // Only StartHidden and StartContained above make the processes the program holds.
   system_.Wait(milliseconds, process ? static_cast<FaultyProcess*>(process)->inner() : nullptr,
                watch);
 }

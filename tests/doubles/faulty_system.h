@@ -4,6 +4,7 @@
 // is counted here too.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "install/operating_system.h"
@@ -37,6 +38,8 @@ class FaultySystem final : public install::OperatingSystem {
   void OpenHidden(const std::string& path, const std::string& working_folder) override;
   std::unique_ptr<install::Process> StartHidden(const std::string& path,
                                                 const std::string& working_folder) override;
+  std::unique_ptr<install::Process> StartContained(const std::string& script,
+                                                   const std::string& working_folder) override;
   std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
@@ -49,11 +52,16 @@ class FaultySystem final : public install::OperatingSystem {
   std::string DecodeGbk(std::string_view gbk) override;
   void RemoveFile(const std::string& path,
                   const std::optional<install::FileIdentity>& written) override;
+  void MoveEntry(const std::string& from, const std::string& to) override;
+  void RemoveFolder(const std::string& path) override;
+  std::optional<std::string> ReadSmallFile(const std::string& path) override;
+  std::string Sha256(std::string_view bytes) override;
   std::uint64_t Milliseconds() override;
 
  private:
   install::OperatingSystem& system_;
   FaultPlan& plan_;
+  std::vector<std::unique_ptr<install::Process>> not_handed_over_;
 };
 
 }  // namespace doubles

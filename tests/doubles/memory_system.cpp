@@ -62,6 +62,28 @@ class MemoryProcess : public install::Process {
   std::uint32_t status_;
 };
 
+// A process started contained: destroyed while it runs, it ends, and the stand-in extraction
+// does nothing more.
+class ContainedProcess : public MemoryProcess {
+ public:
+  ContainedProcess(VirtualClock& clock, std::optional<std::uint64_t> end, std::uint32_t status,
+                   std::shared_ptr<bool> alive, MemorySystem& os, std::string script)
+      : MemoryProcess(clock, end, status), alive_(std::move(alive)), os_(os), script_(script) {
+    ++os_.contained_running;
+  }
+  ~ContainedProcess() override {
+    --os_.contained_running;
+    if (ExitStatus()) return;
+    *alive_ = false;
+    os_.log.push_back("end " + script_);
+  }
+
+ private:
+  std::shared_ptr<bool> alive_;
+  MemorySystem& os_;
+  std::string script_;
+};
+
 }  // namespace
 
 MemorySystem::MemorySystem(VirtualClock& clock) : clock_(clock) {}
@@ -260,6 +282,52 @@ std::unique_ptr<install::Process> MemorySystem::StartHidden(const std::string& p
   return std::make_unique<MemoryProcess>(clock_, end, extraction.status);
 }
 
+std::unique_ptr<install::Process> MemorySystem::StartContained(const std::string& script,
+                                                               const std::string& working_folder) {
+  log.push_back("open " + script);
+  started_in[script] = working_folder;
+  auto alive = std::make_shared<bool>(true);
+  const std::optional<std::uint64_t> end = StartExtraction(script, alive);
+  if (!extraction.held) return nullptr;
+  return std::make_unique<ContainedProcess>(clock_, end, extraction.status, alive, *this, script);
+}
+
+void MemorySystem::MoveEntry(const std::string& from, const std::string& to) {
+  if (!files.contains(from) || unmovable.contains(from) || EntryExists(to) || !Writable(to) ||
+      from.substr(0, 2) != to.substr(0, 2))
+    throw base::Failure("无法把 \"" + from + "\" 移到 \"" + to + "\"：拒绝访问。");
+  log.push_back("move " + from + " -> " + to);
+  files[to] = std::move(files.at(from));
+  files.erase(from);
+  identities_[to] = identities_[from];
+  identities_.erase(from);
+  if (auto owner = owners.extract(from)) {
+    owner.key() = to;
+    owners.insert(std::move(owner));
+  }
+}
+
+void MemorySystem::RemoveFolder(const std::string& path) {
+  const std::string folder = AsFolder(path);
+  if (!directories.contains(folder) || links.contains(folder)) return;
+  for (const std::string& directory : directories)
+    if (directory != folder && directory.starts_with(folder)) return;
+  for (const auto& [file, bytes] : files)
+    if (file.starts_with(folder)) return;
+  log.push_back("rmdir " + folder);
+  directories.erase(folder);
+  protected_folders.erase(folder);
+}
+
+std::optional<std::string> MemorySystem::ReadSmallFile(const std::string& path) {
+  if (!FileSize(path)) return std::nullopt;
+  return files.at(path);
+}
+
+std::string MemorySystem::DigestOf(std::string_view bytes) {
+  return "crc32:" + std::to_string(install::Crc32(bytes)) + ":" + std::to_string(bytes.size());
+}
+
 std::unique_ptr<install::FolderWatch> MemorySystem::WatchFolder(const std::string&) {
   return std::make_unique<install::FolderWatch>();
 }
@@ -318,7 +386,9 @@ void MemorySystem::RemoveFile(const std::string& path,
 
 // The script's last line names the output folder after "-o"; the archive's top folder appears
 // there, and later the setup probe inside it.
-std::optional<std::uint64_t> MemorySystem::StartExtraction(const std::string& script) {
+std::optional<std::uint64_t> MemorySystem::StartExtraction(const std::string& script,
+                                                           std::shared_ptr<bool> alive) {
+  if (!alive) alive = std::make_shared<bool>(true);
   const std::uint64_t now = clock_.now();
   std::optional<std::uint64_t> end = now;
   if (extraction.ends_after_ms) end = now + *extraction.ends_after_ms;
@@ -328,12 +398,14 @@ std::optional<std::uint64_t> MemorySystem::StartExtraction(const std::string& sc
   if (output == std::string::npos) return end;
   const std::string target = text.substr(output + 2, text.find("\r\n", output) - output - 2);
   const std::string extracted = target + "duzozudiv\\";
-  auto extract = [this](const std::string& path, const std::string& bytes) {
+  auto extract = [this, alive](const std::string& path, const std::string& bytes) {
+    if (!*alive) return;
     directories.insert(Parent(path));
     if (!held_by.contains(path) && Fits(path, bytes.size())) files[path] = bytes;
   };
   if (extraction.folder_after_ms) {
-    clock_.At(now + *extraction.folder_after_ms, [this, extracted, extract] {
+    clock_.At(now + *extraction.folder_after_ms, [this, extracted, extract, alive] {
+      if (!*alive) return;
       directories.insert(extracted);
       for (const auto& [path, bytes] : kExtractedFiles) extract(extracted + path, bytes);
     });
@@ -358,6 +430,7 @@ std::map<std::string, std::string> ProgramResources() {
   entries.push_back({"duzozudiv/zerarivur.exe", kProbeContent});
   std::map<std::string, std::string> resources = {
       {"DUZOZUDIV", StoredArchive(entries)}, {"7Z", "MZ library"}, {"7ZEXE", "MZ program"}};
+  resources["DUZOZUDIVSHA256"] = MemorySystem::DigestOf(resources.at("DUZOZUDIV"));
   for (char letter : std::string("CDEFG"))
     resources[std::string(1, letter) + "INSTALL"] =
         std::string("start ") + static_cast<char>(letter + 32) + ":\\duzozudiv\\duzozudiv\\app.exe";

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -90,7 +91,8 @@ class MemorySystem : public install::OperatingSystem {
   int waits = 0;
   // What happened, in order: "mkdir P", "write P" (a complete write), "save P", "open P",
   // "read P" (the whole file), "delete P", "protect P", "restore P", "probe P" (a directory
-  // test of a drive root), and "resource N" / "release N".
+  // test of a drive root), "move P -> Q", "rmdir P", "end P" (a contained process ended by the
+  // installer), and "resource N" / "release N".
   std::vector<std::string> log;
   int open_resources = 0;
   std::vector<std::string> Logged(const std::string& verb) const;
@@ -115,6 +117,8 @@ class MemorySystem : public install::OperatingSystem {
   void OpenHidden(const std::string& path, const std::string& working_folder) override;
   std::unique_ptr<install::Process> StartHidden(const std::string& path,
                                                 const std::string& working_folder) override;
+  std::unique_ptr<install::Process> StartContained(const std::string& script,
+                                                   const std::string& working_folder) override;
   std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
@@ -127,14 +131,26 @@ class MemorySystem : public install::OperatingSystem {
   std::string DecodeGbk(std::string_view gbk) override;
   void RemoveFile(const std::string& path,
                   const std::optional<install::FileIdentity>& written) override;
+  void MoveEntry(const std::string& from, const std::string& to) override;
+  void RemoveFolder(const std::string& path) override;
+  std::optional<std::string> ReadSmallFile(const std::string& path) override;
+  std::string Sha256(std::string_view bytes) override { return DigestOf(bytes); }
   std::uint64_t Milliseconds() override { return clock_.now(); }
+  // The digest this system computes: not SHA-256, but as sensitive to every byte for a test.
+  static std::string DigestOf(std::string_view bytes);
+  // The entry cannot be moved (held by another program, say).
+  std::set<std::string> unmovable;
+  // The contained processes started and not ended yet.
+  int contained_running = 0;
 
  private:
   bool Writable(const std::string& path) const;
   bool Fits(const std::string& path, std::size_t size) const;
   std::uint64_t Used(const std::string& drive) const;
-  // Returns when the stand-in's process ends; nothing when it never does.
-  std::optional<std::uint64_t> StartExtraction(const std::string& script);
+  // Returns when the stand-in's process ends; nothing when it never does. What it does later
+  // happens only while `alive` holds.
+  std::optional<std::uint64_t> StartExtraction(const std::string& script,
+                                               std::shared_ptr<bool> alive = nullptr);
   VirtualClock& clock_;
   std::map<std::string, install::FileIdentity> identities_;
   std::uint64_t next_index_ = 1;
