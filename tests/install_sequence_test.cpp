@@ -1048,7 +1048,7 @@ TEST(InstallSequence, DamagedInstallerIsRefusedBeforeAnythingIsWritten) {
       {"first byte", [](std::string& bytes) { bytes[0] ^= 1; }},
       {"a byte of file data", [](std::string& bytes) { bytes[bytes.size() / 3] ^= 0x40; }},
       {"last byte", [](std::string& bytes) { bytes.back() ^= 0x80; }},
-      {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() - 1000 % bytes.size()); }},
+      {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
   };
   for (const auto& [what, damage] : damages) {
     SCOPED_TRACE(what);

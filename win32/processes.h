@@ -22,6 +22,19 @@ class StartedProcess : public install::Process {
   KernelObject process_;
 };
 
+// A command interpreter started in a job object with every program it starts: it has ended once
+// they all have, and destroying it ends them all and waits until they have.
+class ContainedProcess : public StartedProcess {
+ public:
+  ContainedProcess(HANDLE process, HANDLE job) : StartedProcess(process), job_(job) {}
+  ~ContainedProcess() override;
+  std::optional<std::uint32_t> ExitStatus() override;
+
+ private:
+  bool JobEmpty() const;
+  KernelObject job_;  // null where the system would not hold the programs together
+};
+
 class FolderChanges : public install::FolderWatch {
  public:
   explicit FolderChanges(HANDLE notification) : notification_(notification) {}
@@ -37,6 +50,10 @@ class FolderChanges : public install::FolderWatch {
 // shell hands one over when `keep`; throws when the shell says nothing could be started.
 std::unique_ptr<StartedProcess> StartThroughShell(const std::string& path,
                                                   const std::string& working_folder, bool keep);
+// Runs the script in the system's command interpreter, hidden, in the working folder, held in a
+// job object that ends every program it starts when closed; throws when nothing could start.
+std::unique_ptr<ContainedProcess> StartScriptContained(const std::string& script,
+                                                       const std::string& working_folder);
 std::unique_ptr<FolderChanges> WatchChanges(const std::string& folder);
 
 // Waits on the message queue together with the process, while it runs, and the watch.

@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "install/crc32.h"
 #include "install/scripts.h"
+#include "win32/digest.h"
 #include "win32/fail.h"
 #include "win32/folder_security.h"
 #include "win32/handle.h"
@@ -225,6 +226,11 @@ std::unique_ptr<install::Process> Win32System::StartHidden(const std::string& pa
   return StartThroughShell(path, working_folder, true);
 }
 
+std::unique_ptr<install::Process> Win32System::StartContained(const std::string& script,
+                                                              const std::string& working_folder) {
+  return StartScriptContained(script, working_folder);
+}
+
 std::unique_ptr<install::FolderWatch> Win32System::WatchFolder(const std::string& path) {
   return WatchChanges(path);
 }
@@ -368,7 +374,7 @@ void Win32System::RemoveFile(const std::string& path,
                              const std::optional<install::FileIdentity>& written) {
   // Checked and deleted through one handle to the entry itself, so that what is deleted is
   // what was checked. A file that cannot go (in use, already gone) is left as it is.
-  FileHandle file = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES,
+  FileHandle file = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
   if (!file) return;
   BY_HANDLE_FILE_INFORMATION information;
@@ -377,9 +383,51 @@ void Win32System::RemoveFile(const std::string& path,
   if (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
     return;
   if (written && identity != *written) return;
+  // A read-only file would refuse to go: the archive program gives files the attributes they
+  // carry in the payload.
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = information.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+  }
   FILE_DISPOSITION_INFO disposition{TRUE};
   SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
+
+// A rename on the same volume: no copy is made, so the entry keeps its bytes, times,
+// attributes and security, and a link is moved as itself.
+void Win32System::MoveEntry(const std::string& from, const std::string& to) {
+  if (MoveFileExW(EntryName(from).c_str(), EntryName(to).c_str(), 0)) return;
+  const DWORD code = GetLastError();
+  ThrowSystemError("无法移动文件 ", from, AboutPath(" 到 ", to).c_str(), code);
+}
+
+void Win32System::RemoveFolder(const std::string& path) {
+  const DWORD attributes = PathAttributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return;
+  RemoveDirectoryW(EntryName(path).c_str());
+}
+
+std::optional<std::string> Win32System::ReadSmallFile(const std::string& path) {
+  // Larger than any list the installer writes.
+  constexpr DWORD kLargest = 16 * 1024 * 1024;
+  const FileHandle file = OpenEntry(path, GENERIC_READ, FILE_SHARE_READ, 0);
+  if (!file) return std::nullopt;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargest) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!bytes.empty() &&
+      (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+       read != bytes.size()))
+    return std::nullopt;
+  return bytes;
+}
+
+std::string Win32System::Sha256(std::string_view bytes) { return win32::Sha256(bytes); }
 
 std::uint64_t Win32System::Milliseconds() { return GetTickCount64(); }
 

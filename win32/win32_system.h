@@ -52,6 +52,8 @@ class Win32System : public install::OperatingSystem {
   void OpenHidden(const std::string& path, const std::string& working_folder) override;
   std::unique_ptr<install::Process> StartHidden(const std::string& path,
                                                 const std::string& working_folder) override;
+  std::unique_ptr<install::Process> StartContained(const std::string& script,
+                                                   const std::string& working_folder) override;
   std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
@@ -65,6 +67,10 @@ class Win32System : public install::OperatingSystem {
   std::string DecodeGbk(std::string_view gbk) override;
   void RemoveFile(const std::string& path,
                   const std::optional<install::FileIdentity>& written) override;
+  void MoveEntry(const std::string& from, const std::string& to) override;
+  void RemoveFolder(const std::string& path) override;
+  std::optional<std::string> ReadSmallFile(const std::string& path) override;
+  std::string Sha256(std::string_view bytes) override;
   std::uint64_t Milliseconds() override;
 
  private:
