@@ -1,7 +1,6 @@
 #include "install/set_aside.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "base/failure.h"
@@ -106,19 +105,23 @@ std::optional<std::string> SetAside::RecoverEndedRun(OperatingSystem& os) {
 // when the earlier installation is put back.
 void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& files,
                        const std::vector<std::string>& folders) {
-  std::set<std::string> existing;
+  std::vector<std::string> existing;
   for (const TreeEntry& entry : os.ListTree(target_)) {
     // What an earlier run set aside and was not put back would be mixed with this run's; its
     // empty folders and its list are used again.
     if (entry.path.starts_with(folder_) && !entry.folder && entry.path != folder_ + kNewEntriesFile)
       throw base::Failure(SetAsideLeftText(folder_));
-    existing.insert(entry.path);
+    existing.push_back(entry.path);
   }
+  std::sort(existing.begin(), existing.end());
+  auto exists = [&existing](const std::string& path) {
+    return std::binary_search(existing.begin(), existing.end(), path);
+  };
   prepared_ = true;
   os.MakeDirectory(folder_);
   if (!os.DirectoryExists(folder_)) throw base::Failure(SetAsideFolderFailedText(folder_));
   for (const std::string& file : files) {
-    if (!existing.contains(file)) {
+    if (!exists(file)) {
       created_.push_back(file);
       continue;
     }
@@ -128,7 +131,7 @@ void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& file
     moved_.push_back({file, copy});
   }
   for (const std::string& folder : folders)
-    if (folder != target_ && !existing.contains(folder)) created_.push_back(folder);
+    if (folder != target_ && !exists(folder)) created_.push_back(folder);
   std::string list;
   for (const std::string& entry : created_) (list += entry.substr(target_.size())) += '\n';
   os.WriteFile(folder_ + kNewEntriesFile, list);

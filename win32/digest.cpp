@@ -1,7 +1,10 @@
 #include "win32/digest.h"
 
-#include <wincrypt.h>
+// The cryptography header needs windows.h before it.
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>
+// clang-format on
 
 #include <algorithm>
 
