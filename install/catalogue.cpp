@@ -12,6 +12,10 @@ std::string ExtractedFolder(const std::string& disk_root) {
   return folder;
 }
 
+InstallFolders FoldersOn(const std::string& disk_root) {
+  return {disk_root, TargetFolder(disk_root), ExtractedFolder(disk_root)};
+}
+
 std::string InstallResourceName(const std::string& disk_root) {
   std::string name = "?INSTALL";
   name.front() = base::AsciiUpper(disk_root.empty() ? '\0' : disk_root.front());

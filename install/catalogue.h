@@ -25,6 +25,13 @@ inline constexpr char kSetupProbeFile[] = "zerarivur.exe";
 std::string TargetFolder(const std::string& disk_root);
 // target folder + "duzozudiv\": the top folder that extracting the payload creates.
 std::string ExtractedFolder(const std::string& disk_root);
+// Where one installation goes, worked out once from its disk root.
+struct InstallFolders {
+  std::string disk_root;  // "d:\"
+  std::string target;     // TargetFolder
+  std::string extracted;  // ExtractedFolder
+};
+InstallFolders FoldersOn(const std::string& disk_root);
 // The launcher line for the disk: its first letter upper-cased, then "INSTALL".
 std::string InstallResourceName(const std::string& disk_root);
 

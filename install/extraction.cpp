@@ -103,12 +103,11 @@ class Extraction::FileCheck {
   std::vector<File> files_;
 };
 
-Extraction::Extraction(OperatingSystem& os, EventPump& window, const std::string& disk_root,
+Extraction::Extraction(OperatingSystem& os, EventPump& window, const InstallFolders& folders,
                        const PayloadPlacement& payload, std::vector<WrittenFile> archive_program)
     : os_(os),
       window_(window),
-      disk_root_(disk_root),
-      extracted_(ExtractedFolder(disk_root)),
+      folders_(folders),
       archive_program_(std::move(archive_program)),
       check_(std::make_unique<FileCheck>(os, window, payload)) {}
 
@@ -117,9 +116,8 @@ Extraction::~Extraction() = default;
 void Extraction::Start(const std::string& script) {
   if (std::string removed = ArchiveProgramCause(); !removed.empty()) Fail(removed);
   // Watched from before the start, so that no change is missed.
-  const std::string target = TargetFolder(disk_root_);
-  watch_ = os_.WatchFolder(target);
-  process_ = os_.StartContained(script, target);
+  watch_ = os_.WatchFolder(folders_.target);
+  process_ = os_.StartContained(script, folders_.target);
 }
 
 void Extraction::AwaitFolder(const std::string& path, std::uint64_t limit_ms) {
@@ -201,7 +199,7 @@ bool Extraction::LookAtEnd() {
   if (!Ended()) return false;
   if (end_seen_) return true;
   end_seen_ = true;
-  if (!os_.DirectoryExists(extracted_)) {
+  if (!os_.DirectoryExists(folders_.extracted)) {
     std::string cause = ArchiveProgramCause();
     Fail(cause.empty() ? ExtractionStatusCause(*status_) : cause);
   }
@@ -249,9 +247,9 @@ void Extraction::FailOnFiles() {
   // A file that did not get its full size, on a disk without room for it, was cut short by the
   // full disk.
   if (fault == FileFault::kMissing || fault == FileFault::kIncomplete) {
-    const std::optional<DiskSpace> space = os_.SpaceOn(disk_root_);
+    const std::optional<DiskSpace> space = os_.SpaceOn(folders_.disk_root);
     if (space && space->free < InClusters(wrong->size, space->cluster))
-      Fail(DiskFullCause(disk_root_));
+      Fail(DiskFullCause(folders_.disk_root));
   }
   Fail(WrongFileCause(wrong->path, fault));
 }

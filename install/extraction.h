@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "install/catalogue.h"
 #include "install/install_window.h"
 #include "install/operating_system.h"
 #include "install/payload_placement.h"
@@ -39,9 +40,9 @@ struct WrittenFile {
 
 class Extraction {
  public:
-  // `payload` is where the files go under the target folder of `disk_root`; `archive_program`
-  // the files the script runs.
-  Extraction(OperatingSystem& os, EventPump& window, const std::string& disk_root,
+  // `payload` is where the files go under the target folder; `archive_program` the files the
+  // script runs.
+  Extraction(OperatingSystem& os, EventPump& window, const InstallFolders& folders,
              const PayloadPlacement& payload, std::vector<WrittenFile> archive_program);
   ~Extraction();
   Extraction(const Extraction&) = delete;
@@ -80,8 +81,7 @@ class Extraction {
 
   OperatingSystem& os_;
   EventPump& window_;
-  std::string disk_root_;
-  std::string extracted_;
+  InstallFolders folders_;
   std::vector<WrittenFile> archive_program_;
   std::unique_ptr<FileCheck> check_;
   std::unique_ptr<FolderWatch> watch_;

@@ -74,11 +74,15 @@ void CheckLocalData(const Fields& zip, unsigned long index, std::uint64_t local,
   if (data + compressed > directory) Damaged("的数据超出了范围", index);
 }
 
-}  // namespace
+// The central directory: where it starts, where it ends (at the end record) and how many
+// entries it holds, as the end record gives them.
+struct Directory {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  std::uint16_t entries = 0;
+};
 
-PayloadCatalogue ReadPayloadCatalogue(std::string_view archive) {
-  const Fields zip(archive);
-  const std::uint64_t size = archive.size();
+Directory FindDirectory(const Fields& zip, std::uint64_t size) {
   const std::uint64_t end = FindEndRecord(zip, size);
   const std::uint16_t entries = zip.U16(end + 10);
   const std::uint64_t directory_size = zip.U32(end + 12);
@@ -88,6 +92,14 @@ PayloadCatalogue ReadPayloadCatalogue(std::string_view archive) {
   if (entries == 0xffff || directory_size == 0xffffffff || directory == 0xffffffff)
     Damaged("ZIP64 压缩包不受支持");
   if (directory + directory_size != end) Damaged("中央目录与结束记录不符");
+  return {directory, end, entries};
+}
+
+}  // namespace
+
+PayloadCatalogue ReadPayloadCatalogue(std::string_view archive) {
+  const Fields zip(archive);
+  const auto [directory, end, entries] = FindDirectory(zip, archive.size());
 
   // A place for every entry from the start, so that the lists never grow; the places of the
   // folders are dropped from the files at the end.
@@ -134,6 +146,49 @@ PayloadCatalogue ReadPayloadCatalogue(std::string_view archive) {
   return catalogue;
 }
 
+namespace {
+
+// Why a name is refused, after the entry's number and name.
+const char* NameFaultReason(NameFault fault) {
+  switch (fault) {
+    case NameFault::kNone:
+      break;
+    case NameFault::kEmpty:
+      return "没有名称";
+    case NameFault::kAbsolute:
+      return "是绝对路径";
+    case NameFault::kDrive:
+      return "带有盘符";
+    case NameFault::kEmptyPart:
+      return "的路径中有空的文件夹名";
+    case NameFault::kDotPart:
+      return "的路径中有 \".\" 或 \"..\"";
+    case NameFault::kControlCharacter:
+      return "的名称中有控制字符";
+    case NameFault::kBackslash:
+      return "的名称中有反斜杠";
+    case NameFault::kReservedCharacter:
+      return "的名称中有 Windows 不允许的字符（: < > \" | ? *）";
+    case NameFault::kTrailingDotOrSpace:
+      return "的名称以点或空格结尾";
+    case NameFault::kDeviceName:
+      return "的名称是 Windows 的设备名";
+    case NameFault::kOutsideTopFolder:
+      return "不在 duzozudiv 文件夹中";
+    case NameFault::kTooLong:
+      return "的路径超过了 Windows 允许的长度";
+    case NameFault::kRepeated:
+      return "重复";
+    case NameFault::kCaseOnly:
+      return "只有字母大小写不同";
+    case NameFault::kFileAndFolder:
+      return "同名，一个是文件，一个是文件夹";
+  }
+  return "";
+}
+
+}  // namespace
+
 void CheckPayloadNames(const std::vector<std::string>& names, OperatingSystem& os) {
   std::vector<std::string> decoded;
   decoded.reserve(names.size());
@@ -145,56 +200,8 @@ void CheckPayloadNames(const std::vector<std::string>& names, OperatingSystem& o
     }
   }
   const NameVerdict verdict = CheckEntryNames(decoded);
-  const char* why = nullptr;
-  switch (verdict.fault) {
-    case NameFault::kNone:
-      return;
-    case NameFault::kEmpty:
-      why = "没有名称";
-      break;
-    case NameFault::kAbsolute:
-      why = "是绝对路径";
-      break;
-    case NameFault::kDrive:
-      why = "带有盘符";
-      break;
-    case NameFault::kEmptyPart:
-      why = "的路径中有空的文件夹名";
-      break;
-    case NameFault::kDotPart:
-      why = "的路径中有 \".\" 或 \"..\"";
-      break;
-    case NameFault::kControlCharacter:
-      why = "的名称中有控制字符";
-      break;
-    case NameFault::kBackslash:
-      why = "的名称中有反斜杠";
-      break;
-    case NameFault::kReservedCharacter:
-      why = "的名称中有 Windows 不允许的字符（: < > \" | ? *）";
-      break;
-    case NameFault::kTrailingDotOrSpace:
-      why = "的名称以点或空格结尾";
-      break;
-    case NameFault::kDeviceName:
-      why = "的名称是 Windows 的设备名";
-      break;
-    case NameFault::kOutsideTopFolder:
-      why = "不在 duzozudiv 文件夹中";
-      break;
-    case NameFault::kTooLong:
-      why = "的路径超过了 Windows 允许的长度";
-      break;
-    case NameFault::kRepeated:
-      why = "重复";
-      break;
-    case NameFault::kCaseOnly:
-      why = "只有字母大小写不同";
-      break;
-    case NameFault::kFileAndFolder:
-      why = "同名，一个是文件，一个是文件夹";
-      break;
-  }
+  if (verdict.fault == NameFault::kNone) return;
+  const char* why = NameFaultReason(verdict.fault);
   std::string what = " \"" + decoded[verdict.entry] + "\" ";
   if (IsClash(verdict.fault))
     what.append("与第 ")
