@@ -6,7 +6,8 @@ file, and the payload, byte for byte.
     release_facts.py PROGRAM PAYLOAD 7z.exe 7z.dll
 
 Prints lines of "key value" (sha256_7z.exe, sha256_7z.dll, version_7z.exe, version_7z.dll,
-sha256_payload); exits 1 naming a file the program does not hold."""
+sha256_payload); exits 1 naming a file the program does not hold, or a payload whose digest it
+does not hold."""
 
 import hashlib
 import os
@@ -86,6 +87,11 @@ def main():
             print(f"release_facts: {program_path} does not hold {path}", file=sys.stderr)
             return 1
         print(f"sha256_{name} {sha256(data)}")
+        # The program compares its payload with the digest it stores before it writes anything.
+        if name == "payload" and program.find(sha256(data).encode()) < 0:
+            print(f"release_facts: {program_path} does not hold the digest of {path}",
+                  file=sys.stderr)
+            return 1
         if name != "payload":
             print(f"version_{name} {file_version(data)}")
     return 0
