@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/failure.h"
+
 namespace install {
 namespace {
 
@@ -15,6 +17,10 @@ FolderObservation ObserveTargetFolder(OperatingSystem& os, const std::string& ta
   return seen;
 }
 
+void Refuse(const std::string& target, const FolderVerdict& verdict) {
+  if (!verdict.safe) throw base::Failure(FolderRefusalText(target, verdict.reason));
+}
+
 }  // namespace
 
 bool FolderTakeover::Make(OperatingSystem& os, const std::string& target) {
@@ -24,56 +30,49 @@ bool FolderTakeover::Make(OperatingSystem& os, const std::string& target) {
   return os.DirectoryExists(target);
 }
 
-std::optional<std::string> FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
-                                                    const std::string& extracted) {
+void FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
+                              const std::string& extracted) {
   // Held from the first look, so that the folder looked at is the folder used.
   hold_ = os.HoldFolder(target);
   const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
   // Looked at: what is given back is decided here from now on. A folder the first look refuses
   // is someone else's, made just before the installer's own, and is left as it is.
   made_.clear();
-  FolderVerdict verdict = JudgeTargetFolder(seen);
-  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
+  Refuse(target, JudgeTargetFolder(seen));
   // A volume without ACLs has nothing to protect: the checks above are all there is.
   keeps_access_control_ = seen.target.keeps_access_control;
-  if (!keeps_access_control_) return std::nullopt;
+  if (!keeps_access_control_) return;
 
   // Given back whatever happens from here on, a protection that failed half-way included.
   protected_ = target;
   os.ProtectFolder(target);
   // Until the folder was protected its owner could still change it: look again.
-  verdict = JudgeTargetFolder(ObserveTargetFolder(os, target, extracted));
-  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-  return std::nullopt;
+  Refuse(target, JudgeTargetFolder(ObserveTargetFolder(os, target, extracted)));
 }
 
-std::optional<std::string> FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
-                                                     const PayloadPlacement& payload) {
+void FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
+                               const PayloadPlacement& payload) {
   payload_paths_.clear();
   payload_paths_.reserve(payload.files.size());
   for (const PlacedFile& file : payload.files) payload_paths_.push_back(file.path);
-  return JudgeTreeBelow(os, target);
+  JudgeTreeBelow(os, target);
 }
 
-std::optional<std::string> FolderTakeover::ProtectTree(OperatingSystem& os,
-                                                       const std::string& target) {
+void FolderTakeover::ProtectTree(OperatingSystem& os, const std::string& target) {
   // Taking the folder over reached what lies below only by inheritance, which changes no owner
   // and passes by any entry with protection of its own; an owner can always change its entry.
-  if (protected_.empty() || tree_.empty()) return std::nullopt;
+  if (protected_.empty() || tree_.empty()) return;
   os.ProtectTree(target, tree_);
   // Until then the entries' owners could still change them: look again.
-  return JudgeTreeBelow(os, target);
+  JudgeTreeBelow(os, target);
 }
 
-std::optional<std::string> FolderTakeover::JudgeTreeBelow(OperatingSystem& os,
-                                                          const std::string& target) {
+void FolderTakeover::JudgeTreeBelow(OperatingSystem& os, const std::string& target) {
   tree_ = os.ListTree(target);
   if (keeps_access_control_)
     for (TreeEntry& entry : tree_)
       if (NeedsOwner(entry, payload_paths_)) entry.owner = os.OwnerOf(entry.path);
-  const FolderVerdict verdict = JudgeTree(target, tree_, payload_paths_, keeps_access_control_);
-  if (!verdict.safe) return FolderRefusalText(target, verdict.reason);
-  return std::nullopt;
+  Refuse(target, JudgeTree(target, tree_, payload_paths_, keeps_access_control_));
 }
 
 void FolderTakeover::KeepUntilRead(std::unique_ptr<Process> launcher) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,17 +23,15 @@ class FolderTakeover {
   // already; true when it is there afterwards. A folder made here is given back even when the
   // installation stops before TakeOver has looked at it.
   bool Make(OperatingSystem& os, const std::string& target);
-  // Protects the folder when it is safe to use and returns nothing; otherwise returns the
-  // message saying why it is refused. Throws when the folder cannot be protected.
-  std::optional<std::string> TakeOver(OperatingSystem& os, const std::string& target,
-                                      const std::string& extracted);
-  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder:
-  // returns nothing when the extraction may go there, otherwise the message saying why not.
-  std::optional<std::string> CheckTree(OperatingSystem& os, const std::string& target,
-                                       const PayloadPlacement& payload);
+  // Protects the folder when it is safe to use; otherwise throws the message saying why it is
+  // refused. Throws too when the folder cannot be protected.
+  void TakeOver(OperatingSystem& os, const std::string& target, const std::string& extracted);
+  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder, and
+  // throws the message saying why the extraction may not go there.
+  void CheckTree(OperatingSystem& os, const std::string& target, const PayloadPlacement& payload);
   // Makes what CheckTree saw the administrators', just before anything is written, and looks
-  // again, answering as CheckTree does. Throws when the security cannot be set.
-  std::optional<std::string> ProtectTree(OperatingSystem& os, const std::string& target);
+  // again, as CheckTree does. Throws when the security cannot be set.
+  void ProtectTree(OperatingSystem& os, const std::string& target);
   // Keeps the process that reads the launcher script, so that the folder is given back only once
   // it has ended.
   void KeepUntilRead(std::unique_ptr<Process> launcher);
@@ -51,7 +48,7 @@ class FolderTakeover {
   std::vector<std::string> payload_paths_;
   std::vector<TreeEntry> tree_;  // as last seen
 
-  std::optional<std::string> JudgeTreeBelow(OperatingSystem& os, const std::string& target);
+  void JudgeTreeBelow(OperatingSystem& os, const std::string& target);
 };
 
 }  // namespace install
