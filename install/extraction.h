@@ -12,6 +12,7 @@
 #include "install/install_window.h"
 #include "install/operating_system.h"
 #include "install/payload_placement.h"
+#include "install/progress.h"
 
 namespace install {
 
@@ -37,8 +38,9 @@ struct WrittenFile {
 class Extraction {
  public:
   // `payload` is where the files go under the target folder of `disk_root`; `archive_program`
-  // the files the script runs.
-  Extraction(OperatingSystem& os, EventPump& window, const std::string& disk_root,
+  // the files the script runs. The window is let to handle its events through `progress`, which
+  // is told the bytes found in place while the extraction runs.
+  Extraction(OperatingSystem& os, Progress& progress, const std::string& disk_root,
              const PayloadPlacement& payload, std::vector<WrittenFile> archive_program);
   ~Extraction();
   Extraction(const Extraction&) = delete;
@@ -71,6 +73,7 @@ class Extraction {
 
   OperatingSystem& os_;
   EventPump& window_;
+  Progress& progress_;
   std::string disk_root_;
   std::string extracted_;
   std::vector<WrittenFile> archive_program_;

@@ -43,6 +43,7 @@ class TMain : public TForm, public install::InstallWindow {
   TLabel* Label1 = nullptr;
   TMemo* Memo1 = nullptr;
   TTimer* Timer1 = nullptr;
+  TProgressBar* ProgressBar1 = nullptr;
   std::int32_t TickCount = 0;
   std::int32_t Countdown = 0;
 
@@ -81,6 +82,7 @@ class TMain : public TForm, public install::InstallWindow {
   std::string DiskText() override;
   void SetBusy(bool busy) override;
   void ShowProgress() override;
+  void ShowShareDone(std::uint32_t share) override;
   void ShowInstalled() override;
   void ShowInvalidDisk() override;
   void ShowFolderFailed() override;

@@ -15,6 +15,7 @@ target_sources(win32_layer PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/toolkit/progress_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/taskbar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/win32_toolkit.cpp

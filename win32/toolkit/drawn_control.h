@@ -21,6 +21,8 @@ class DrawnControl : public Control {
   const std::string& caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
+  // Whether the pointer reaches it, or passes to what lies below.
+  virtual bool TakesMouse() const { return true; }
   // Onto the panel's back buffer, in the look the pointer and the state give it.
   virtual void Paint(HDC dc, Look look) const = 0;
 

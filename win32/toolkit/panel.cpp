@@ -232,7 +232,9 @@ DrawnControl* Panel::DrawnAt(int x, int y) const {
   // The topmost drawn one; a disabled one lets the mouse through.
   for (auto control = drawn_.rbegin(); control != drawn_.rend(); ++control) {
     const RECT area = (*control)->bounds();
-    if (PtInRect(&area, at) && (*control)->Visible() && (*control)->Enabled()) return *control;
+    if (PtInRect(&area, at) && (*control)->Visible() && (*control)->Enabled() &&
+        (*control)->TakesMouse())
+      return *control;
   }
   return nullptr;
 }

@@ -147,6 +147,10 @@ void Win32Toolkit::ShowTaskbarProgress(ui::TaskbarState state) {
   state_->taskbar.Show(state_->application.main_window, state);
 }
 
+void Win32Toolkit::ShowTaskbarValue(int done, int whole) {
+  state_->taskbar.ShowValue(state_->application.main_window, done, whole);
+}
+
 void Win32Toolkit::CallUserBack() { Taskbar::CallBack(state_->application.main_window); }
 
 // Without the reason the system still waits for the refusal; it only cannot say why.
