@@ -1,6 +1,7 @@
 # The window toolkit's sources, in toolkit/, and the failure helper it shares with the rest.
 target_sources(win32_layer PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fail.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/toolkit/accessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/combo_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/control.cpp

@@ -15,7 +15,14 @@ class Button final : public Drawn<ui::TBCButton> {
 
   void Paint(HDC dc, Look look) const override;
 
+  // A button nothing is bound to (the display) is text to a reader.
+  long AccessibleRole() const override;
+  std::string DefaultAction() const override;
+  void DoDefaultAction() override;
+
  private:
+  bool Pressable() const { return !description_.events.empty(); }
+
   const ui::ButtonStyle& style_;
 };
 

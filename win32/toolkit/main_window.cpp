@@ -199,6 +199,14 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_SETCURSOR:
       if (ShowChosenCursor(application_.cursor)) return TRUE;
       break;
+    case WM_GETOBJECT:
+      // The panel fills the client area: its object is the window's client object.
+      for (std::size_t index = 0; index < components_.size(); ++index)
+        if (description_.controls[index].kind == ui::ControlKind::TBCPanel && components_[index])
+          if (LRESULT answer =
+                  AnswerGetObject(static_cast<Panel&>(*components_[index]), wparam, lparam))
+            return answer;
+      break;
     case WM_ACTIVATE:
       // As a dialog box does: the focus leaves with the window and comes back with it.
       if (LOWORD(wparam) == WA_INACTIVE) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "win32/fail.h"
+#include "win32/text.h"
 #include "win32/toolkit/cursor.h"
 #include "win32/toolkit/focus.h"
 #include "win32/toolkit/gdi.h"
@@ -83,6 +84,75 @@ void Panel::ArrangeTabOrder() {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     after = window;
   }
+}
+
+namespace {
+
+// Posted to the panel to click its drawn control of that index.
+constexpr UINT kClickLater = WM_APP + 1;
+
+}  // namespace
+
+long Panel::NumberOf(const Control& control) const {
+  for (std::size_t index = 0; index < controls_.size(); ++index)
+    if (controls_[index] == &control) return static_cast<long>(index + 1);
+  return 0;
+}
+
+const Control* Panel::LabelOf(const Control& control) const {
+  const RECT area = control.bounds();
+  const Control* nearest = nullptr;
+  for (const Control* label : controls_) {
+    const RECT place = label->bounds();
+    if (label->description().kind != ui::ControlKind::TLabel || place.right > area.left ||
+        place.bottom <= area.top || place.top >= area.bottom)
+      continue;
+    if (!nearest || place.right > nearest->bounds().right) nearest = label;
+  }
+  return nearest;
+}
+
+void Panel::ClickLater(const DrawnControl& control) {
+  for (std::size_t index = 0; index < drawn_.size(); ++index)
+    if (drawn_[index] == &control) PostMessageW(window_, kClickLater, index, 0);
+}
+
+std::string Panel::AccessibleName() const {
+  HWND root = AccessibleWindow();
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(root)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(root, text.data(), int(text.size()))));
+  return Utf8(text);
+}
+
+RECT Panel::AccessibleBounds() const {
+  RECT area{};
+  GetWindowRect(window_, &area);
+  return area;
+}
+
+AccessibleFacts* Panel::AccessibleChild(std::size_t number) const {
+  return number >= 1 && number <= controls_.size() ? controls_[number - 1] : nullptr;
+}
+
+long Panel::AccessibleHit(POINT at) const {
+  POINT inside = at;
+  ScreenToClient(window_, &inside);
+  // Windowed controls lie above drawn ones; a later one above an earlier one.
+  for (auto control = windowed_.rbegin(); control != windowed_.rend(); ++control)
+    if (const RECT area = (*control)->bounds(); (*control)->Shown() && PtInRect(&area, inside))
+      return NumberOf(**control);
+  for (auto control = drawn_.rbegin(); control != drawn_.rend(); ++control)
+    if (const RECT area = (*control)->bounds(); (*control)->Shown() && PtInRect(&area, inside))
+      return NumberOf(**control);
+  const RECT whole = AccessibleBounds();
+  return PtInRect(&whole, at) ? 0 : -1;
+}
+
+long Panel::AccessibleFocus() const {
+  for (std::size_t index = 0; index < controls_.size(); ++index)
+    if (controls_[index]->Focused()) return static_cast<long>(index + 1);
+  HWND focus = GetFocus();
+  return focus && (focus == window_ || focus == AccessibleWindow()) ? 0 : -1;
 }
 
 void Panel::Changed(const DrawnControl& control) {
@@ -214,6 +284,13 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CLOSE:
       // Only the window's close box closes; a multi-line edit sends this on Escape.
+      return 0;
+    case WM_GETOBJECT:
+      if (LRESULT answer = AnswerGetObject(*this, wparam, lparam)) return answer;
+      break;
+    case kClickLater:
+      if (wparam < drawn_.size() && drawn_[wparam]->Visible() && drawn_[wparam]->Enabled())
+        drawn_[wparam]->Click();
       return 0;
     case WM_NCDESTROY:
       window_ = nullptr;

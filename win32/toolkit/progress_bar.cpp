@@ -27,6 +27,7 @@ void ProgressBar::SetPosition(int position) {
   if (position == position_) return;
   position_ = position;
   panel_.Changed(*this);
+  Notify(EVENT_OBJECT_VALUECHANGE);
   Tick();
 }
 

@@ -25,6 +25,9 @@ class ProgressBar final : public Drawn<ui::TProgressBar> {
   void SetVisible(bool visible) override;
 
   bool TakesMouse() const override { return false; }
+  long AccessibleRole() const override { return ROLE_SYSTEM_PROGRESSBAR; }
+  std::string AccessibleName() const override { return {}; }
+  std::string AccessibleValue() const override { return PercentText(position_, description_.max); }
   void Paint(HDC dc, Look look) const override;
 
  private:
