@@ -614,12 +614,19 @@ def case_accessible(args):
 
         run.agree()
         ready = accessible_tree(run, "when ready")
-        for start in ('pushbutton "安装" action:按下', 'pushbutton "关闭" focusable action:按下',
+        for start in ('pushbutton "安装" focusable action:按下', 'pushbutton "关闭" focusable action:按下',
                       'statictext "请点下面的安装按钮进行安装"', 'statictext "安装盘"',
                       'combobox "安装盘"', 'progressbar "" =0% invisible'):
             part(ready, start)
         expect("invisible" in part(ready, 'pushbutton "同意授权"'), "Agree still shown")
         expect("invisible" in part(ready, 'text ""'), "the agreement still shown")
+        # Tab from the disk box, past the hidden agreement, comes round to Install.
+        harness.xdotool(run.display.name, "windowfocus", "--sync", w.id, check=False)
+        w.key("Tab")
+        time.sleep(0.5)
+        tabbed = accessible_tree(run, "after Tab")
+        expect("focused" in part(tabbed, 'pushbutton "安装"'), "Tab did not reach Install")
+        print("Install with the focus:", run.shot("focus-install"), flush=True)
 
         run.install()
         time.sleep(5)

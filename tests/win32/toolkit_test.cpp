@@ -16,6 +16,7 @@
 #include "tests/doubles/recording_toolkit.h"
 #include "ui/main_window.h"
 #include "win32/text.h"
+#include "win32/toolkit/focus.h"
 #include "win32/toolkit/memo.h"
 #include "win32/toolkit/paint.h"
 #include "win32/toolkit/panel.h"
@@ -252,6 +253,7 @@ std::string States(long state) {
   const std::pair<long, const char*> kNames[] = {{STATE_SYSTEM_INVISIBLE, " invisible"},
                                                  {STATE_SYSTEM_UNAVAILABLE, " unavailable"},
                                                  {STATE_SYSTEM_FOCUSABLE, " focusable"},
+                                                 {STATE_SYSTEM_FOCUSED, " focused"},
                                                  {STATE_SYSTEM_READONLY, " readonly"}};
   for (const auto& [flag, name] : kNames)
     if (state & flag) text += name;
@@ -347,7 +349,7 @@ TEST_F(AccessibleWindow, CountingDown) {
   main->Timer1Timer();
   EXPECT_EQ(Tree(), (Lines{"client \"安装向导\"", "button \"关闭\" invisible",
                            "text \"请点下面的安装按钮进行安装\"", "text \"安装盘\"",
-                           "combobox \"安装盘\" = focusable", "button \"安装\" unavailable",
+                           "combobox \"安装盘\" = focusable focused", "button \"安装\" unavailable",
                            "edit \"\" =agreement focusable readonly",
                            "button \"同意(9)\" unavailable", "progressbar \"\" =0% invisible"}));
 }
@@ -356,7 +358,7 @@ TEST_F(AccessibleWindow, Ready) {
   Ready();
   EXPECT_EQ(Tree(), (Lines{"client \"安装向导\"", "button \"关闭\" focusable",
                            "text \"请点下面的安装按钮进行安装\"", "text \"安装盘\"",
-                           "combobox \"安装盘\" = focusable", "button \"安装\"",
+                           "combobox \"安装盘\" = focusable focused", "button \"安装\" focusable",
                            "edit \"\" =agreement invisible readonly",
                            "button \"同意授权\" invisible", "progressbar \"\" =0% invisible"}));
 }
@@ -377,6 +379,35 @@ TEST_F(AccessibleWindow, InstallingThenInstalled) {
   EXPECT_EQ(after[5], "button \"安装\" unavailable");
   EXPECT_EQ(after[8], "progressbar \"\" =100%");
   EXPECT_EQ(toolkit.messages, Lines{});
+}
+
+// Tab and Shift+Tab go through every control that can take the focus, drawn Install included,
+// and Space presses the focused drawn button as a click does.
+TEST_F(AccessibleWindow, TabReachesEveryUsableControlAndSpacePresses) {
+  Ready();
+  HWND window = FindWindowW(win32::kMainWindowClass, nullptr);
+  ASSERT_TRUE(window);
+  auto focused = [] {
+    std::string found;
+    for (const std::string& line : Tree())
+      if (line.ends_with(" focused")) found += line + ";";
+    return found;
+  };
+  Lines order;
+  for (int press = 0; press < 4; ++press) {
+    SendMessageW(window, win32::kTabKey, 0, 0);
+    order.push_back(focused());
+  }
+  SendMessageW(window, win32::kTabKey, 1, 0);
+  order.push_back(focused());
+  EXPECT_EQ(order,
+            (Lines{"button \"安装\" focusable focused;", "button \"关闭\" focusable focused;",
+                   "combobox \"安装盘\" = focusable focused;", "button \"安装\" focusable focused;",
+                   "combobox \"安装盘\" = focusable focused;"}));
+  SendMessageW(window, win32::kTabKey, 0, 0);
+  ASSERT_EQ(focused(), "button \"安装\" focusable focused;");
+  SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(Tree()[2], "text \"系统已安装完成\"");
 }
 
 TEST_F(AccessibleWindow, Stopped) {

@@ -17,6 +17,7 @@ class Button final : public Drawn<ui::TBCButton> {
 
   // A button nothing is bound to (the display) is text to a reader.
   long AccessibleRole() const override;
+  bool TakesFocus() const override { return Pressable(); }
   std::string DefaultAction() const override;
   void DoDefaultAction() override;
 

@@ -10,7 +10,7 @@ DrawnControl::DrawnControl(const ui::ControlDescription& description, Panel& pan
       visible_(description.visible),
       caption_(description.caption) {}
 
-bool DrawnControl::Focused() const { return false; }
+bool DrawnControl::Focused() const { return panel_.HasFocus(*this); }
 
 void DrawnControl::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

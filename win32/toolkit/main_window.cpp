@@ -199,6 +199,11 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_SETCURSOR:
       if (ShowChosenCursor(application_.cursor)) return TRUE;
       break;
+    case kTabKey:
+      for (std::size_t index = 0; index < components_.size(); ++index)
+        if (description_.controls[index].kind == ui::ControlKind::TBCPanel && components_[index])
+          return static_cast<Panel&>(*components_[index]).Tab(wparam == 0);
+      return 0;
     case WM_GETOBJECT:
       // The panel fills the client area: its object is the window's client object.
       for (std::size_t index = 0; index < components_.size(); ++index)

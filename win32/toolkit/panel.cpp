@@ -117,6 +117,45 @@ void Panel::ClickLater(const DrawnControl& control) {
     if (drawn_[index] == &control) PostMessageW(window_, kClickLater, index, 0);
 }
 
+bool Panel::Tab(bool forward) {
+  std::vector<Control*> order;
+  for (DrawnControl* control : drawn_)
+    if (control->TakesFocus()) order.push_back(control);
+  std::vector<int> tab_orders(windowed_.size());
+  for (std::size_t index = 0; index < windowed_.size(); ++index)
+    tab_orders[index] = windowed_[index]->description().tab_order;
+  for (std::size_t index : TabOrder(tab_orders)) order.push_back(windowed_[index]);
+  std::size_t at = order.size();  // none has the focus: start before the first
+  for (std::size_t index = 0; index < order.size(); ++index)
+    if (order[index]->Focused()) at = index;
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    const std::size_t next = forward ? (at + step) % (order.size() + 1)
+                                     : (at + order.size() + 1 - step) % (order.size() + 1);
+    if (next == order.size()) continue;
+    Control& control = *order[next];
+    if (!control.Shown() || !control.Usable()) continue;
+    Focus(control);
+    return true;
+  }
+  return false;
+}
+
+void Panel::Focus(Control& control) {
+  for (DrawnControl* drawn : drawn_)
+    if (drawn == &control) {
+      Invalidate(focused_);
+      focused_ = drawn;
+      if (GetFocus() == window_)
+        Invalidate(focused_);
+      else
+        SetFocus(window_);  // WM_SETFOCUS shows the mark
+      NotifyChange(EVENT_OBJECT_FOCUS, window_, NumberOf(control));
+      return;
+    }
+  for (WindowedControl* windowed : windowed_)
+    if (windowed == &control) SetFocus(windowed->hwnd());
+}
+
 std::string Panel::AccessibleName() const {
   HWND root = AccessibleWindow();
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(root)) + 1, L'\0');
@@ -157,6 +196,9 @@ long Panel::AccessibleFocus() const {
 
 void Panel::Changed(const DrawnControl& control) {
   Invalidate(&control);
+  // The focus leaves a control that goes or can no longer be used.
+  if (&control == focused_ && GetFocus() == window_ && (!control.Visible() || !control.Enabled()))
+    if (!Tab(true)) SetFocus(GetAncestor(window_, GA_ROOT));
   if (pressed_ == &control && (!control.Visible() || !control.Enabled())) {
     pressed_ = nullptr;
     ReleaseCapture();
@@ -190,6 +232,11 @@ HDC Panel::Render() {
     else if (!pressed_ && hover_ == control)
       look = Look::Hover;
     control->Paint(canvas, look);
+    if (HasFocus(*control)) {
+      RECT mark = control->bounds();
+      InflateRect(&mark, -3, -3);
+      DrawFocusRect(canvas, &mark);
+    }
   }
   return canvas;
 }
@@ -285,6 +332,26 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       // Only the window's close box closes; a multi-line edit sends this on Escape.
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Invalidate(focused_);
+      if (message == WM_SETFOCUS && focused_)
+        NotifyChange(EVENT_OBJECT_FOCUS, window_, NumberOf(*focused_));
+      return 0;
+    case WM_GETDLGCODE: {
+      // Enter and Space press the focused drawn button, rather than going to the window as
+      // dialog keys.
+      const MSG* key = reinterpret_cast<const MSG*>(lparam);
+      return DLGC_WANTCHARS |
+             (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
+    }
+    case WM_KEYDOWN:
+      if ((wparam == VK_RETURN || wparam == VK_SPACE) && focused_ && focused_->Visible() &&
+          focused_->Enabled()) {
+        focused_->Click();
+        return 0;
+      }
+      break;
     case WM_GETOBJECT:
       if (LRESULT answer = AnswerGetObject(*this, wparam, lparam)) return answer;
       break;

@@ -53,6 +53,14 @@ class Panel final : public ui::TBCPanel, public AccessibleFacts, private Message
   const Control* LabelOf(const Control& control) const;
   // Clicks the drawn control once the current message has been handled.
   void ClickLater(const DrawnControl& control);
+  // Moves the keyboard focus to the next (or previous) control that takes it, from the one that
+  // has it: pressable drawn buttons first, then the windowed controls in their tab order.
+  // False when no control takes it.
+  bool Tab(bool forward);
+  // Whether the drawn control has the keyboard focus: the panel has it, for the control.
+  bool HasFocus(const DrawnControl& control) const {
+    return focused_ == &control && GetFocus() == window_;
+  }
 
   // To a reader, the panel is the window's client area, named by the window's caption, with
   // the controls as its parts.
@@ -107,6 +115,8 @@ class Panel final : public ui::TBCPanel, public AccessibleFacts, private Message
     std::uint32_t* pixels_ = nullptr;
   };
 
+  // Gives the control the keyboard focus; a drawn one through the panel.
+  void Focus(Control& control);
   // The drawn control the mouse reaches at the point: the topmost one that is visible and
   // enabled, unless a visible windowed control covers the point.
   DrawnControl* DrawnAt(int x, int y) const;
@@ -129,6 +139,7 @@ class Panel final : public ui::TBCPanel, public AccessibleFacts, private Message
   std::vector<Control*> controls_;       // both kinds, in creation order
   const DrawnControl* hover_ = nullptr;  // under the pointer while nothing is held
   DrawnControl* pressed_ = nullptr;      // held down by the left button
+  DrawnControl* focused_ = nullptr;      // has the focus while the panel has it
   bool pressed_inside_ = false;          // ... with the pointer still on it
   bool tracking_ = false;                // WM_MOUSELEAVE is asked for
 
