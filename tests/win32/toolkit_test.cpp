@@ -6,6 +6,7 @@
 // After windows.h, which it needs.
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -408,6 +409,40 @@ TEST_F(AccessibleWindow, TabReachesEveryUsableControlAndSpacePresses) {
   ASSERT_EQ(focused(), "button \"安装\" focusable focused;");
   SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
   EXPECT_EQ(Tree()[2], "text \"系统已安装完成\"");
+}
+
+// What readers are told as the window changes, on the panel that holds the drawn controls:
+// Agree hidden, Install enabled, the display's new text, the bar shown and moving.
+std::vector<std::pair<DWORD, long>>* told = nullptr;
+
+void CALLBACK Told(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (told && object == OBJID_CLIENT &&
+      window == FindWindowExW(FindWindowW(win32::kMainWindowClass, nullptr), nullptr,
+                              L"InstallerPanel", nullptr))
+    told->emplace_back(event, child);
+}
+
+TEST_F(AccessibleWindow, ChangesOfDrawnControlsAreToldToReaders) {
+  std::vector<std::pair<DWORD, long>> events;
+  told = &events;
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, &Told,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_TRUE(hook);
+  Ready();
+  toolkit.ProcessMessages();
+  Install();
+  toolkit.ProcessMessages();
+  UnhookWinEvent(hook);
+  told = nullptr;
+  auto seen = [&](DWORD event, long child) {
+    return std::find(events.begin(), events.end(), std::make_pair(event, child)) != events.end();
+  };
+  // Children by number: 2 the display, 5 Install, 7 Agree, 8 the bar.
+  EXPECT_TRUE(seen(EVENT_OBJECT_HIDE, 7));
+  EXPECT_TRUE(seen(EVENT_OBJECT_STATECHANGE, 5));
+  EXPECT_TRUE(seen(EVENT_OBJECT_NAMECHANGE, 2));
+  EXPECT_TRUE(seen(EVENT_OBJECT_SHOW, 8));
+  EXPECT_TRUE(seen(EVENT_OBJECT_VALUECHANGE, 8));
 }
 
 TEST_F(AccessibleWindow, Stopped) {
