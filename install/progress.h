@@ -20,9 +20,10 @@ enum class Stage {
 
 // Each stage's share of the whole, in thousandths, by the time it took with the real payload
 // (2228 files, 37.9 MB) on the release program under Wine (bench/run, 2 cores): 70.6 s from
-// Install to "系统已安装完成", of which the checks and the writing 0.2 s, the extraction 0.3 s
-// inside the 10 s wait that follows its folder, the setup program already there, the 60 s wait,
-// and the check of the extracted files 0.63 s.
+// Install to "系统已安装完成", of which the fixed waits of 10 s and 60 s, the extraction 0.3 s
+// inside the first of them, the setup program already there when it ends, the check of the
+// extracted files 0.63 s (measured alone), and what comes before the extraction about 0.2 s.
+// So: before 0.2 s, the extraction with its wait 10.3 s, the second wait 60 s, the check 0.6 s.
 inline constexpr std::uint32_t kStageShares[] = {3, 143, 845, 9};
 static_assert(kStageShares[0] + kStageShares[1] + kStageShares[2] + kStageShares[3] == kWholeShare);
 
