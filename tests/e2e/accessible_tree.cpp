@@ -85,7 +85,7 @@ int wmain() {
   if (!window) return 2;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IAccessible* client = nullptr;
-  if (AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
+  if (AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible),
                                  reinterpret_cast<void**>(&client)) != S_OK ||
       !client)
     return 3;
@@ -100,7 +100,7 @@ int wmain() {
     IDispatch* dispatch = nullptr;
     IAccessible* part = nullptr;
     if (client->get_accChild(child, &dispatch) == S_OK && dispatch &&
-        dispatch->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&part)) == S_OK) {
+        dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&part)) == S_OK) {
       out += "  " + Line(*part) + "\n";
       part->Release();
     } else {

@@ -290,7 +290,7 @@ std::string Describe(IAccessible& object) {
 std::vector<std::string> Tree() {
   HWND window = FindWindowW(win32::kMainWindowClass, nullptr);
   IAccessible* client = nullptr;
-  if (!window || AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
+  if (!window || AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible),
                                             reinterpret_cast<void**>(&client)) != S_OK)
     return {"no object"};
   std::vector<std::string> lines = {Describe(*client)};
@@ -303,7 +303,7 @@ std::vector<std::string> Tree() {
     IDispatch* dispatch = nullptr;
     IAccessible* part = nullptr;
     if (client->get_accChild(child, &dispatch) == S_OK && dispatch &&
-        dispatch->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&part)) == S_OK) {
+        dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&part)) == S_OK) {
       lines.push_back(Describe(*part));
       part->Release();
     } else {
