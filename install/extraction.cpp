@@ -24,11 +24,26 @@ class Extraction::FileCheck {
   FileCheck(OperatingSystem& os, EventPump& window, const PayloadPlacement& payload)
       : os_(os), window_(window), folders_(payload.folders) {
     files_.reserve(payload.files.size());
-    for (const PlacedFile& file : payload.files)
+    for (const PlacedFile& file : payload.files) {
       files_.push_back(File{file, {}, FileFault::kMissing});
+      bytes_ += file.size;
+    }
   }
 
   bool Done(const Seen& seen) const { return seen.right == files_.size(); }
+
+  // The payload's bytes, and those of its files found at their full size: a look at sizes
+  // alone, which leaves the check as it was.
+  std::uint64_t Bytes() const { return bytes_; }
+  std::uint64_t BytesInPlace() {
+    std::uint64_t in_place = 0;
+    for (File& file : files_) {
+      if (!file.in_place && (!file.fault || os_.FileSize(file.expected.path) == file.expected.size))
+        file.in_place = true;
+      if (file.in_place) in_place += file.expected.size;
+    }
+    return in_place;
+  }
 
   // Throws for a folder on the way that is a link.
   Seen Pass() {
@@ -78,6 +93,7 @@ class Extraction::FileCheck {
     PlacedFile expected;
     std::optional<std::uint64_t> size;                     // as last seen
     std::optional<FileFault> fault = FileFault::kMissing;  // none once found right
+    bool in_place = false;                                 // once found at its full size
   };
 
   // Only a file of the full size is read: one still being written would be read in vain.
@@ -101,15 +117,17 @@ class Extraction::FileCheck {
   EventPump& window_;
   std::vector<std::string> folders_;
   std::vector<File> files_;
+  std::uint64_t bytes_ = 0;
 };
 
-Extraction::Extraction(OperatingSystem& os, EventPump& window, const InstallFolders& folders,
+Extraction::Extraction(OperatingSystem& os, Progress& progress, const InstallFolders& folders,
                        const PayloadPlacement& payload, std::vector<WrittenFile> archive_program)
     : os_(os),
-      window_(window),
+      window_(progress),
+      progress_(progress),
       folders_(folders),
       archive_program_(std::move(archive_program)),
-      check_(std::make_unique<FileCheck>(os, window, payload)) {}
+      check_(std::make_unique<FileCheck>(os, progress, payload)) {}
 
 Extraction::~Extraction() = default;
 
@@ -214,6 +232,7 @@ void Extraction::WaitUntil(std::uint64_t moment, FolderWatch* watch) {
     Process* running = end_seen_ || status_ ? nullptr : process_.get();
     os_.Wait(static_cast<std::uint32_t>(moment - now), running, watch);
   }
+  if (progress_.ExtractionDue()) progress_.Extracted(check_->BytesInPlace(), check_->Bytes());
   window_.ProcessMessages();
 }
 

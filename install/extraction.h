@@ -13,6 +13,7 @@
 #include "install/install_window.h"
 #include "install/operating_system.h"
 #include "install/payload_placement.h"
+#include "install/progress.h"
 
 namespace install {
 
@@ -41,8 +42,9 @@ struct WrittenFile {
 class Extraction {
  public:
   // `payload` is where the files go under the target folder; `archive_program` the files the
-  // script runs.
-  Extraction(OperatingSystem& os, EventPump& window, const InstallFolders& folders,
+  // script runs. The window is let to handle its events through `progress`, which is told the
+  // bytes found in place while the extraction runs.
+  Extraction(OperatingSystem& os, Progress& progress, const InstallFolders& folders,
              const PayloadPlacement& payload, std::vector<WrittenFile> archive_program);
   ~Extraction();
   Extraction(const Extraction&) = delete;
@@ -81,6 +83,7 @@ class Extraction {
 
   OperatingSystem& os_;
   EventPump& window_;
+  Progress& progress_;
   InstallFolders folders_;
   std::vector<WrittenFile> archive_program_;
   std::unique_ptr<FileCheck> check_;

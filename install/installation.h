@@ -18,6 +18,7 @@
 #include "install/folder_takeover.h"
 #include "install/install_window.h"
 #include "install/operating_system.h"
+#include "install/progress.h"
 #include "install/set_aside.h"
 
 namespace install {
@@ -68,6 +69,7 @@ class Installation {
   FolderTakeover folder_;
   CleanupList cleanup_;
   std::unique_ptr<SetAside> set_aside_;
+  std::unique_ptr<Progress> progress_;  // from the extraction on, shown as it grows
   std::unique_ptr<Extraction> extraction_;
   bool complete_ = false;
 };

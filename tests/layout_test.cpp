@@ -45,6 +45,7 @@ TEST(StoredLayout, ControlsInCreationOrder) {
       {"btnInstall", K::TBCButton, 16, 280, 73, 33, "安装", true, "btnInstallClick"},
       {"Memo1", K::TMemo, 1, 1, 531, 247, "", true, ""},
       {"btnAgree", K::TBCButton, 8, 280, 89, 33, "同意", true, "btnAgreeClick"},
+      {"ProgressBar1", K::TProgressBar, 66, 160, 400, 16, "", false, ""},
       {"Timer1", K::TTimer, 0, 0, 0, 0, "", true, "Timer1Timer"}};
   const ui::WindowDescription window = StoredLayout();
   ASSERT_EQ(window.controls.size(), std::size(expected));
@@ -75,6 +76,7 @@ TEST(StoredLayout, ControlsInCreationOrder) {
   EXPECT_EQ(memo.text_resource, "AGREEMENT");
   EXPECT_TRUE(window.Find("btnClose")->tab_stop);
   EXPECT_EQ(window.Find("Timer1")->interval, 1000);
+  EXPECT_EQ(window.Find("ProgressBar1")->max, 1000);
 }
 
 TEST(StoredLayout, Styles) {

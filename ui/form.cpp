@@ -44,6 +44,8 @@ void Store(const TForm::Field& field, TComponent* component) {
       return Store<TMemo>(field.slot, component);
     case ControlKind::TTimer:
       return Store<TTimer>(field.slot, component);
+    case ControlKind::TProgressBar:
+      return Store<TProgressBar>(field.slot, component);
   }
 }
 

@@ -60,8 +60,8 @@ constexpr Named<ControlKind> kControlKinds[] = {
     {"TBCButton", ControlKind::TBCButton}, {"TBCButtonFocus", ControlKind::TBCButtonFocus},
     {"TBCPanel", ControlKind::TBCPanel},   {"TComboBox", ControlKind::TComboBox},
     {"TLabel", ControlKind::TLabel},       {"TMemo", ControlKind::TMemo},
-    {"TTimer", ControlKind::TTimer}};
-static_assert(NamesEveryValue(kControlKinds, ControlKind::TTimer));
+    {"TTimer", ControlKind::TTimer},       {"TProgressBar", ControlKind::TProgressBar}};
+static_assert(NamesEveryValue(kControlKinds, ControlKind::TProgressBar));
 
 constexpr Named<BorderStyle> kBorderStyles[] = {{"none", BorderStyle::None},
                                                 {"single", BorderStyle::Single},
@@ -251,10 +251,11 @@ enum Where : std::uint16_t {
   kLabel = 1 << int(ControlKind::TLabel),
   kMemo = 1 << int(ControlKind::TMemo),
   kTimer = 1 << int(ControlKind::TTimer),
-  kVisual = kButton | kPanel | kComboBox | kLabel | kMemo,
-  kForm = 1 << 7,
-  kButtonStyle = 1 << 8,
-  kPanelStyle = 1 << 9,
+  kProgressBar = 1 << int(ControlKind::TProgressBar),
+  kVisual = kButton | kPanel | kComboBox | kLabel | kMemo | kProgressBar,
+  kForm = 1 << 8,
+  kButtonStyle = 1 << 9,
+  kPanelStyle = 1 << 10,
 };
 
 enum class Key {
@@ -289,6 +290,7 @@ enum class Key {
   Light,
   BevelOuter,
   BevelInner,
+  Max,
 };
 
 struct KeyRule {
@@ -306,7 +308,7 @@ constexpr KeyRule kKeys[] = {
     {"position", Key::Position, kForm, kForm},
     {"client-size", Key::ClientSize, kForm, kForm},
     {"font", Key::Font, kForm, kForm},
-    {"style", Key::Style, kButton | kPanel, kButton | kPanel},
+    {"style", Key::Style, kButton | kPanel | kProgressBar, kButton | kPanel | kProgressBar},
     {"lines-from", Key::LinesFrom, kMemo, kMemo},
     {"interval", Key::Interval, kTimer, kTimer},
     {"normal", Key::Normal, kButtonStyle, kButtonStyle},
@@ -332,12 +334,13 @@ constexpr KeyRule kKeys[] = {
     {"light", Key::Light, kPanelStyle, 0},
     {"bevel-outer", Key::BevelOuter, kPanelStyle, 0},
     {"bevel-inner", Key::BevelInner, kPanelStyle, 0},
+    {"max", Key::Max, kProgressBar, kProgressBar},
 };
 
 constexpr bool InKeyOrder() {
   for (std::size_t i = 0; i < std::size(kKeys); ++i)
     if (kKeys[i].key != static_cast<Key>(i)) return false;
-  return std::size(kKeys) == static_cast<std::size_t>(Key::BevelInner) + 1;
+  return std::size(kKeys) == static_cast<std::size_t>(Key::Max) + 1;
 }
 static_assert(InKeyOrder(), "kKeys lists every Key once, in the order of Key");
 static_assert(std::size(kKeys) <= 32, "a block's keys are counted in 32 bits");
@@ -577,6 +580,10 @@ class Parser {
         break;
       case Key::BevelInner:
         style_->panel.bevel_inner = v.Choice(kBevels);
+        break;
+      case Key::Max:
+        c->max = v.Int();
+        if (c->max <= 0) Fail(v.line(), "进度条的最大值应大于 0");
         break;
     }
     v.End();

@@ -30,9 +30,11 @@ constexpr TForm::Handler kHandlers[] = {
 TMain::TMain(Toolkit& toolkit, install::OperatingSystem& os)
     : TForm(toolkit, "TMain"), installation_(*this, os) {
   const Field fields[] = {
-      {"BCButton1", BCButton1}, {"btnInstall", btnInstall}, {"btnClose", btnClose},
-      {"BCPanel1", BCPanel1},   {"btnAgree", btnAgree},     {"edtDisk", edtDisk},
-      {"Label1", Label1},       {"Memo1", Memo1},           {"Timer1", Timer1},
+      {"BCButton1", BCButton1}, {"btnInstall", btnInstall},
+      {"btnClose", btnClose},   {"BCPanel1", BCPanel1},
+      {"btnAgree", btnAgree},   {"edtDisk", edtDisk},
+      {"Label1", Label1},       {"Memo1", Memo1},
+      {"Timer1", Timer1},       {"ProgressBar1", ProgressBar1},
   };
   Build(fields, kHandlers);
 }
@@ -94,10 +96,18 @@ void TMain::SetBusy(bool busy) {
 
 void TMain::ShowProgress() { BCButton1->SetVisible(true); }
 
-// Reached while the installation still cleans up: the state follows when it ends.
+void TMain::ShowShareDone(std::uint32_t share) {
+  if (ProgressBar1->Position() == static_cast<int>(share)) return;
+  ProgressBar1->SetPosition(static_cast<int>(share));
+  toolkit().ShowTaskbarValue(static_cast<int>(share), install::kWholeShare);
+}
+
+// Reached while the installation still cleans up: the state follows when it ends. The bar is
+// full from the moment the text says so.
 void TMain::ShowInstalled() {
   installed_ = true;
   BCButton1->SetCaption(kInstalledText);
+  ShowShareDone(install::kWholeShare);
 }
 
 void TMain::ShowReady() {
@@ -118,19 +128,23 @@ void TMain::ShowInstalling() {
   btnClose->SetEnabled(false);
   Memo1->SetVisible(false);
   BCButton1->SetCaption(kInstallingText);
+  ProgressBar1->SetVisible(true);
 }
 
 void TMain::ShowInstalledState() {
   btnInstall->SetEnabled(false);
   BCButton1->SetCaption(kInstalledText);
+  ShowShareDone(install::kWholeShare);
   btnClose->SetEnabled(true);
   ShowEnded();
 }
 
-// Install stays disabled: the run that stopped has said what to do before the next.
+// Install stays disabled: the run that stopped has said what to do before the next. The bar
+// stays where the run stopped, shown disabled.
 void TMain::ShowStopped() {
   btnInstall->SetEnabled(false);
   btnClose->SetEnabled(true);
+  ProgressBar1->SetEnabled(false);
   ShowEnded();
 }
 

@@ -39,6 +39,7 @@ class TMain : public TForm, public install::InstallWindow {
   TLabel* Label1 = nullptr;
   TMemo* Memo1 = nullptr;
   TTimer* Timer1 = nullptr;
+  TProgressBar* ProgressBar1 = nullptr;
   std::int32_t TickCount = 0;
   std::int32_t Countdown = 0;
 
@@ -76,6 +77,7 @@ class TMain : public TForm, public install::InstallWindow {
   std::string DiskText() override;
   void SetBusy(bool busy) override;
   void ShowProgress() override;
+  void ShowShareDone(std::uint32_t share) override;
   void ShowInstalled() override;
   void ShowMessage(const std::string& text) override;
 

@@ -60,6 +60,16 @@ class TMemo : public TControl {
   static constexpr ControlKind kKind = ControlKind::TMemo;
 };
 
+// Shows how much of a task is done: filled from the left in proportion of its position to its
+// maximum (the layout's "max"). Its caption is not shown.
+class TProgressBar : public TControl {
+ public:
+  static constexpr ControlKind kKind = ControlKind::TProgressBar;
+  virtual int Position() const = 0;
+  // Clamped to 0 .. the maximum.
+  virtual void SetPosition(int position) = 0;
+};
+
 class TComboBox : public TControl {
  public:
   static constexpr ControlKind kKind = ControlKind::TComboBox;
@@ -132,6 +142,9 @@ class Toolkit {
   virtual void ShowMessage(const std::string& text) = 0;
   // Shows the state on the main window's taskbar button, where the system has one.
   virtual void ShowTaskbarProgress(TaskbarState state) = 0;
+  // The share done that the taskbar button shows in the busy and error states: `done` of
+  // `whole`.
+  virtual void ShowTaskbarValue(int done, int whole) = 0;
   // Draws the user back to a main window that is not in front (its taskbar button flashes
   // until the user comes back); does nothing when it is in front.
   virtual void CallUserBack() = 0;

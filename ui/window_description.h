@@ -9,7 +9,16 @@
 
 namespace ui {
 
-enum class ControlKind { TBCButton, TBCButtonFocus, TBCPanel, TComboBox, TLabel, TMemo, TTimer };
+enum class ControlKind {
+  TBCButton,
+  TBCButtonFocus,
+  TBCPanel,
+  TComboBox,
+  TLabel,
+  TMemo,
+  TTimer,
+  TProgressBar
+};
 enum class Event { Create, Click, KeyPress, Timer };
 enum class BorderStyle { None, Single, Sizeable };
 enum class Bevel { None, Raised, Lowered };
@@ -96,6 +105,7 @@ struct ControlDescription {
   bool vertical_scroll_bar = false;
   std::string style;  // name of a button or panel style
   int interval = 0;   // timer, milliseconds
+  int max = 0;        // progress bar: the position that shows it full
   std::vector<EventBinding> events;
 };
 

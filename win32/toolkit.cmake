@@ -1,6 +1,7 @@
 # The window toolkit's sources, in toolkit/, and the failure helper it shares with the rest.
 target_sources(win32_layer PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fail.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/toolkit/accessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/combo_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/control.cpp
@@ -15,6 +16,7 @@ target_sources(win32_layer PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/toolkit/progress_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/taskbar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit/win32_toolkit.cpp

@@ -13,15 +13,16 @@ bool LiesAbove(const ui::ControlDescription& control, int x, int y,
                const ui::ControlDescription* below);
 
 // The topmost control under the point (client coordinates) among those for which visible()
-// holds; a panel only where none of its controls is. nullptr where there is none. A template,
+// holds; a panel only where none of its controls is; never a timer or a progress bar, which
+// take no clicks. nullptr where there is none. A template,
 // so that the caller's test is called directly rather than through a std::function.
 template <class Visible>
 const ui::ControlDescription* TopmostAt(const ui::WindowDescription& window, int x, int y,
                                         const Visible& visible) {
   const ui::ControlDescription* found = nullptr;
   for (const ui::ControlDescription& control : window.controls)
-    if (control.kind != ui::ControlKind::TTimer && visible(control) &&
-        LiesAbove(control, x, y, found))
+    if (control.kind != ui::ControlKind::TTimer && control.kind != ui::ControlKind::TProgressBar &&
+        visible(control) && LiesAbove(control, x, y, found))
       found = &control;
   return found;
 }

@@ -1,5 +1,6 @@
 #include "tests/doubles/recording_toolkit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -62,6 +63,17 @@ class RecordedBox : public Recorded<ui::TComboBox> {
   }
 };
 
+// Setting a position is a number kept: it cannot fail, and is not counted.
+class RecordedBar : public Recorded<ui::TProgressBar> {
+ public:
+  using Recorded::Recorded;
+  int Position() const override { return state_.position; }
+  void SetPosition(int position) override {
+    state_.position = std::clamp(position, 0, state_.max);
+    state_.positions.push_back(state_.position);
+  }
+};
+
 class RecordedTimer : public ui::TTimer {
  public:
   RecordedTimer(RecordingToolkit& toolkit, ControlState& state)
@@ -87,7 +99,7 @@ class RecordingToolkit::Window : public ui::NativeWindow {
   Window(RecordingToolkit& toolkit, const ui::WindowDescription& description) {
     for (const ui::ControlDescription& control : description.controls) {
       ControlState& state = states[control.name];
-      state = {control.enabled, control.visible, control.caption, ""};
+      state = {control.enabled, control.visible, control.caption, "", 0, control.max, {}};
       components[control.name] = Make(toolkit, control.kind, state);
     }
   }
@@ -120,6 +132,8 @@ class RecordingToolkit::Window : public ui::NativeWindow {
         return std::make_unique<Recorded<ui::TMemo>>(toolkit, state);
       case ui::ControlKind::TTimer:
         return std::make_unique<RecordedTimer>(toolkit, state);
+      case ui::ControlKind::TProgressBar:
+        return std::make_unique<RecordedBar>(toolkit, state);
     }
     return nullptr;
   }

@@ -22,6 +22,9 @@ struct ControlState {
   bool visible = true;
   std::string caption;
   std::string text;  // drop-down box
+  int position = 0;  // progress bar
+  int max = 0;
+  std::vector<int> positions;  // progress bar: each position set, in order
 };
 
 class RecordingToolkit : public ui::Toolkit {
@@ -40,6 +43,8 @@ class RecordingToolkit : public ui::Toolkit {
   std::vector<std::uint64_t> pumps;  // virtual moments of each ProcessMessages
   int windows_created = 0;
   std::vector<ui::TaskbarState> taskbar;  // each state shown on the taskbar button, in order
+  std::vector<int> taskbar_values;        // each share shown there, in order
+  int taskbar_whole = 0;
   int calls_back = 0;
   std::optional<std::string> session_block;  // the reason given while a session end is held
 
@@ -100,6 +105,10 @@ class RecordingToolkit : public ui::Toolkit {
   void ShowTaskbarProgress(ui::TaskbarState state) override {
     Faulted("Toolkit::ShowTaskbarProgress");
     taskbar.push_back(state);
+  }
+  void ShowTaskbarValue(int done, int whole) override {
+    taskbar_values.push_back(done);
+    taskbar_whole = whole;
   }
   void CallUserBack() override {
     Faulted("Toolkit::CallUserBack");

@@ -541,6 +541,110 @@ def case_responsive(args):
         expect(w.wait_exit(30) == 0, "the close box did not end the program with exit code 0")
 
 
+def case_progress(args):
+    """From Install to the verdict the window never looks the same for more than 2 s: the
+    progress bar below the display's text moves on. Screenshots at three points on its way, and
+    full with the installed text."""
+    with Run(args, ["d"], "progress") as run:
+        w = run.open()
+        run.agree()
+        run.install()
+        marks = [8, 35, 65]  # seconds after Install
+        close = 3 * (CLOSE_FACE[1] * w.width + CLOSE_FACE[0])
+        last, changed, longest = None, run.pressed, 0.0
+        deadline = run.pressed + 240
+        while time.monotonic() < deadline:
+            tick = time.monotonic()
+            image = w.region(0, 0, w.width, w.height)
+            if image != last:
+                longest = max(longest, tick - changed)
+                last, changed = image, tick
+            if marks and tick - run.pressed >= marks[0]:
+                print("bar after", marks[0], "s:", run.shot(f"bar-{marks.pop(0)}s"), flush=True)
+            # The verdict: Close enabled again, the installation over.
+            if near(tuple(image[close:close + 3]), NORMAL):
+                break
+            time.sleep(max(0.0, 0.5 - (time.monotonic() - tick)))
+        longest = max(longest, time.monotonic() - changed)
+        print(f"the window stayed the same for at most {longest:.1f} s", flush=True)
+        expect(longest <= 2.0, f"the window stayed the same for {longest:.1f} s")
+        expect_installed(run, "d", args.install_lines)
+        print("installed:", run.shot("bar-installed"), flush=True)
+        w.click(*CLOSE)
+        expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+
+
+def accessible_tree(run, when):
+    """The window as a screen reader reads it from another process, one line per part."""
+    helper = pathlib.Path(run.args.probe).with_name("accessible_tree.exe")
+    result = run.machine.run(helper, timeout=60)
+    text = result.stdout.decode("utf-8", errors="replace")
+    print(f"the accessible tree {when}:\n{text}", flush=True)
+    expect(result.returncode == 0, f"accessible_tree {when}: exit code {result.returncode}")
+    return [line.strip() for line in text.splitlines()]
+
+
+def part(lines, start):
+    found = [line for line in lines if line.startswith(start)]
+    expect(len(found) == 1, f"no single part {start!r} in {lines}")
+    return found[0]
+
+
+def bar_percent(lines):
+    match = re.match(r'progressbar "" =(\d+)%', part(lines, "progressbar"))
+    expect(match, f"the bar has no value: {part(lines, 'progressbar')}")
+    return int(match.group(1))
+
+
+def case_accessible(args):
+    """Every control read from another process, as a screen reader reads it, with its role,
+    name, value and state: during the countdown, when ready, twice while installing (the bar's
+    value grows) and installed."""
+    with Run(args, ["d"], "accessible") as run:
+        w = run.open()
+        w.move(*AWAY)
+        wait_until(lambda: not near(run.face(AGREE_FACE), NORMAL), 5, "the countdown to start")
+        counting = accessible_tree(run, "during the countdown")
+        expect(counting[0].startswith('client "安装向导"'), f"the window is {counting[0]}")
+        agree = part(counting, 'pushbutton "同意')
+        expect(re.match(r'pushbutton "同意\(\d+\)" unavailable', agree), f"Agree is {agree}")
+        expect("readonly" in part(counting, 'text ""') and
+               "invisible" not in part(counting, 'text ""'), "the agreement is not shown")
+        expect("invisible" in part(counting, "progressbar"), "the bar shows before Install")
+
+        run.agree()
+        ready = accessible_tree(run, "when ready")
+        for start in ('pushbutton "安装" focusable action:按下', 'pushbutton "关闭" focusable action:按下',
+                      'statictext "请点下面的安装按钮进行安装"', 'statictext "安装盘"',
+                      'combobox "安装盘"', 'progressbar "" =0% invisible'):
+            part(ready, start)
+        expect("invisible" in part(ready, 'pushbutton "同意授权"'), "Agree still shown")
+        expect("invisible" in part(ready, 'text ""'), "the agreement still shown")
+        # Tab from the disk box, past the hidden agreement, comes round to Install.
+        harness.xdotool(run.display.name, "windowfocus", "--sync", w.id, check=False)
+        w.key("Tab")
+        time.sleep(0.5)
+        tabbed = accessible_tree(run, "after Tab")
+        expect("focused" in part(tabbed, 'pushbutton "安装"'), "Tab did not reach Install")
+        print("Install with the focus:", run.shot("focus-install"), flush=True)
+
+        run.install()
+        time.sleep(5)
+        first = accessible_tree(run, "5 s into the installation")
+        time.sleep(15)
+        second = accessible_tree(run, "20 s into the installation")
+        part(first, 'statictext "正在安装系统，请稍候......"')
+        expect("unavailable" in part(first, 'pushbutton "关闭"'), "Close usable while installing")
+        expect(0 < bar_percent(first) < bar_percent(second) < 100,
+               f"the bar reads {bar_percent(first)}% then {bar_percent(second)}%")
+        expect_installed(run, "d", args.install_lines)
+        done = accessible_tree(run, "installed")
+        part(done, 'statictext "系统已安装完成"')
+        expect(bar_percent(done) == 100, f"the bar reads {bar_percent(done)}% at the end")
+        w.click(*CLOSE)
+        expect(w.wait_exit(30) == 0, "Close did not end the program with exit code 0")
+
+
 def case_read_only(args):
     medium = pathlib.Path(tempfile.mkdtemp(prefix="ro-", dir=args.cache))
     (medium / "duzozudiv").mkdir()
@@ -604,6 +708,8 @@ CASES = {
     "responsive": case_responsive,
     "read-only": case_read_only,
     "planted-command": case_planted_command,
+    "progress": case_progress,
+    "accessible": case_accessible,
 }
 
 

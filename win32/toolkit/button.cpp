@@ -14,4 +14,14 @@ void Button::Paint(HDC dc, Look look) const {
   PaintButton(dc, bounds(), style_, look, caption(), panel_.context().fonts);
 }
 
+long Button::AccessibleRole() const {
+  return Pressable() ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_STATICTEXT;
+}
+
+std::string Button::DefaultAction() const { return Pressable() ? kPressAction : ""; }
+
+void Button::DoDefaultAction() {
+  if (Pressable()) panel_.ClickLater(*this);
+}
+
 }  // namespace win32

@@ -15,7 +15,15 @@ class Button final : public Drawn<ui::TBCButton> {
 
   void Paint(HDC dc, Look look) const override;
 
+  // A button nothing is bound to (the display) is text to a reader.
+  long AccessibleRole() const override;
+  bool TakesFocus() const override { return Pressable(); }
+  std::string DefaultAction() const override;
+  void DoDefaultAction() override;
+
  private:
+  bool Pressable() const { return !description_.events.empty(); }
+
   const ui::ButtonStyle& style_;
 };
 

@@ -55,6 +55,11 @@ ComboBox::ComboBox(const ui::ControlDescription& description, Panel& panel, int 
   if (parts.hwndList) Hook(parts.hwndList);
 }
 
+std::string ComboBox::AccessibleName() const {
+  const Control* label = panel_.LabelOf(*this);
+  return label ? label->Text() : std::string();
+}
+
 LRESULT ComboBox::Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // Typing goes to the edit field, or to the box itself when it has none.
   if (window == (field_ ? field_ : hwnd())) return Typing(window, message, wparam, lparam);

@@ -20,6 +20,11 @@ class ComboBox final : public Windowed<ui::TComboBox> {
   // The text of the box's selection field.
   std::string Text() const override { return Caption(); }
 
+  // Named by its label, valued by its text.
+  long AccessibleRole() const override { return ROLE_SYSTEM_COMBOBOX; }
+  std::string AccessibleName() const override;
+  std::string AccessibleValue() const override { return Caption(); }
+
  private:
   LRESULT Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
   // The typing side of the box's edit field (or of the box itself, when it has none).

@@ -8,14 +8,19 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "ui/window_description.h"
+#include "win32/toolkit/accessible.h"
 
 namespace win32 {
 
 class Panel;
 
-// What every control has: its description, its place and its panel.
-class Control {
+// What every control has: its description, its place and its panel, and what a screen reader
+// is told of it: by default, its text as its name, whether it shows, is enabled and has the
+// focus, and its place; each kind adds its role and what else it has.
+class Control : public AccessibleFacts {
  public:
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -30,13 +35,34 @@ class Control {
   // a focused button, comes to.
   void Click();
 
+  // Shown, enabled, focused and the text, as the control's family keeps them.
+  virtual bool Shown() const = 0;
+  virtual bool Usable() const = 0;
+  virtual bool Focused() const = 0;
+  virtual std::string Text() const = 0;
+  // Whether the keyboard focus can come to it.
+  virtual bool TakesFocus() const { return false; }
+
+  std::string AccessibleName() const override { return Text(); }
+  long AccessibleState() const override;
+  RECT AccessibleBounds() const override;
+  AccessibleFacts* AccessibleParent() const override;
+  HWND AccessibleWindow() const override;
+  IAccessible* AccessibleObject() override { return accessible_.Get(*this); }
+
  protected:
   Control(const ui::ControlDescription& description, Panel& panel)
       : description_(description), panel_(panel) {}
   ~Control() = default;
 
+  // Tells readers of a change, as the control's child number on its panel.
+  void Notify(DWORD event) const;
+
   const ui::ControlDescription& description_;
   Panel& panel_;
+
+ private:
+  AccessibleHandle accessible_;
 };
 
 }  // namespace win32

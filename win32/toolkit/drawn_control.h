@@ -21,6 +21,13 @@ class DrawnControl : public Control {
   const std::string& caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
+  bool Shown() const override { return visible_; }
+  bool Usable() const override { return enabled_; }
+  bool Focused() const override;
+  std::string Text() const override { return caption_; }
+
+  // Whether the pointer reaches it, or passes to what lies below.
+  virtual bool TakesMouse() const { return true; }
   // Onto the panel's back buffer, in the look the pointer and the state give it.
   virtual void Paint(HDC dc, Look look) const = 0;
 

@@ -17,6 +17,10 @@ class FocusButton final : public Windowed<ui::TBCButtonFocus> {
               const ui::ButtonStyle& style);
 
   void Command(WORD code) override;
+  long AccessibleRole() const override { return ROLE_SYSTEM_PUSHBUTTON; }
+  std::string DefaultAction() const override { return kPressAction; }
+  // Posted: the click runs once the reader's call has returned.
+  void DoDefaultAction() override { PostMessageW(hwnd(), BM_CLICK, 0, 0); }
   bool DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:

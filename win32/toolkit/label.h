@@ -13,6 +13,7 @@ class Label final : public Drawn<ui::TLabel> {
   Label(const ui::ControlDescription& description, Panel& panel) : Drawn(description, panel) {}
 
   void Paint(HDC dc, Look look) const override;
+  long AccessibleRole() const override { return ROLE_SYSTEM_STATICTEXT; }
 };
 
 }  // namespace win32

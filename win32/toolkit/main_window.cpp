@@ -10,6 +10,7 @@
 #include "win32/toolkit/focus_button.h"
 #include "win32/toolkit/label.h"
 #include "win32/toolkit/memo.h"
+#include "win32/toolkit/progress_bar.h"
 #include "win32/toolkit/timer.h"
 
 namespace win32 {
@@ -92,7 +93,8 @@ void MainWindow::Build(const wchar_t* panel_class) {
       panel_style = &PanelStyleOf(control);
     } else if (kind != ui::ControlKind::TTimer) {
       panel = &PanelOf(control);
-      if (kind == ui::ControlKind::TBCButton || kind == ui::ControlKind::TBCButtonFocus)
+      if (kind == ui::ControlKind::TBCButton || kind == ui::ControlKind::TBCButtonFocus ||
+          kind == ui::ControlKind::TProgressBar)
         button_style = &ButtonStyleOf(control);
     }
     if (Find(control.name)) Fail("窗口中有两个控件叫 ", control.name);
@@ -122,6 +124,10 @@ void MainWindow::Build(const wchar_t* panel_class) {
         break;
       case ui::ControlKind::TMemo:
         component = OnPanel(*panel, std::make_unique<Memo>(control, *panel, id));
+        break;
+      case ui::ControlKind::TProgressBar:
+        component =
+            OnPanel(*panel, std::make_unique<ProgressBar>(control, *panel, *button_style, id));
         break;
     }
   }
@@ -192,6 +198,19 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
     case WM_SETCURSOR:
       if (ShowChosenCursor(application_.cursor)) return TRUE;
+      break;
+    case kTabKey:
+      for (std::size_t index = 0; index < components_.size(); ++index)
+        if (description_.controls[index].kind == ui::ControlKind::TBCPanel && components_[index])
+          return static_cast<Panel&>(*components_[index]).Tab(wparam == 0);
+      return 0;
+    case WM_GETOBJECT:
+      // The panel fills the client area: its object is the window's client object.
+      for (std::size_t index = 0; index < components_.size(); ++index)
+        if (description_.controls[index].kind == ui::ControlKind::TBCPanel && components_[index])
+          if (LRESULT answer =
+                  AnswerGetObject(static_cast<Panel&>(*components_[index]), wparam, lparam))
+            return answer;
       break;
     case WM_ACTIVATE:
       // As a dialog box does: the focus leaves with the window and comes back with it.

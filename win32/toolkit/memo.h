@@ -28,6 +28,14 @@ class Memo final : public Windowed<ui::TMemo> {
     WindowedControl::SetCaption(ToCrLf(caption));
   }
 
+  // Text to read, not to write: the agreement.
+  long AccessibleRole() const override { return ROLE_SYSTEM_TEXT; }
+  long AccessibleState() const override {
+    return WindowedControl::AccessibleState() | STATE_SYSTEM_READONLY;
+  }
+  std::string AccessibleName() const override { return {}; }
+  std::string AccessibleValue() const override { return Caption(); }
+
  private:
   LRESULT Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 };

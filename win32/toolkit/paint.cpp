@@ -46,14 +46,6 @@ double CornerCover(int column, int row, int radius) {
   return double(inside) / (kSamples * kSamples);
 }
 
-// Fills with a solid colour through the DC brush: no GDI object is made.
-void FillSolid(HDC dc, const RECT& area, COLORREF color) {
-  if (area.right <= area.left || area.bottom <= area.top) return;
-  COLORREF previous = SetDCBrushColor(dc, color);
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  SetDCBrushColor(dc, previous);
-}
-
 // Fills a rectangle whose corners are rounded with the radius in pixels; the corner pixels the
 // arc only partly covers are blended with what lies below in proportion to that cover.
 void FillRounded(HDC dc, const RECT& area, int radius, const ui::Color& color) {
@@ -78,26 +70,6 @@ void FillRounded(HDC dc, const RECT& area, int radius, const ui::Color& color) {
       }
     }
   }
-}
-
-// The button's face for the look; disabled is the normal face made paler.
-ui::ButtonFace FaceFor(const ui::ButtonStyle& style, Look look) {
-  switch (look) {
-    case Look::Hover:
-      return style.hover;
-    case Look::Pressed:
-      return style.pressed;
-    case Look::Disabled: {
-      ui::ButtonFace face = style.normal;
-      face.background = Mix(style.normal.background, kWhite, 0.5);
-      face.border = Mix(style.normal.border, kWhite, 0.5);
-      face.text = Mix(style.normal.text, face.background, 0.4);
-      return face;
-    }
-    case Look::Normal:
-      break;
-  }
-  return style.normal;
 }
 
 // Pixels of the panel background as colours.
@@ -135,6 +107,32 @@ class Pixels {
 };
 
 }  // namespace
+
+void FillSolid(HDC dc, const RECT& area, COLORREF color) {
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  COLORREF previous = SetDCBrushColor(dc, color);
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, previous);
+}
+
+ui::ButtonFace FaceFor(const ui::ButtonStyle& style, Look look) {
+  switch (look) {
+    case Look::Hover:
+      return style.hover;
+    case Look::Pressed:
+      return style.pressed;
+    case Look::Disabled: {
+      ui::ButtonFace face = style.normal;
+      face.background = Mix(style.normal.background, kWhite, 0.5);
+      face.border = Mix(style.normal.border, kWhite, 0.5);
+      face.text = Mix(style.normal.text, face.background, 0.4);
+      return face;
+    }
+    case Look::Normal:
+      break;
+  }
+  return style.normal;
+}
 
 COLORREF ToColorRef(const ui::Color& color) { return RGB(color.red, color.green, color.blue); }
 

@@ -19,6 +19,11 @@ COLORREF ToColorRef(const ui::Color& color);
 // A colour of the system's scheme (GetSysColor), opaque.
 ui::Color SystemColor(int index);
 
+// Fills with a solid colour through the DC brush: no GDI object is made.
+void FillSolid(HDC dc, const RECT& area, COLORREF color);
+// The button's face for the look; disabled is the normal face made paler.
+ui::ButtonFace FaceFor(const ui::ButtonStyle& style, Look look);
+
 // One line of text (UTF-8) in the font and colour, transparent background, laid out by format
 // (DrawTextW flags).
 void DrawTextLine(HDC dc, const RECT& area, std::string_view text, HFONT font, COLORREF color,

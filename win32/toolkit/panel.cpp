@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "win32/fail.h"
+#include "win32/text.h"
 #include "win32/toolkit/cursor.h"
 #include "win32/toolkit/focus.h"
 #include "win32/toolkit/gdi.h"
@@ -85,8 +86,119 @@ void Panel::ArrangeTabOrder() {
   }
 }
 
+namespace {
+
+// Posted to the panel to click its drawn control of that index.
+constexpr UINT kClickLater = WM_APP + 1;
+
+}  // namespace
+
+long Panel::NumberOf(const Control& control) const {
+  for (std::size_t index = 0; index < controls_.size(); ++index)
+    if (controls_[index] == &control) return static_cast<long>(index + 1);
+  return 0;
+}
+
+const Control* Panel::LabelOf(const Control& control) const {
+  const RECT area = control.bounds();
+  const Control* nearest = nullptr;
+  for (const Control* label : controls_) {
+    const RECT place = label->bounds();
+    if (label->description().kind != ui::ControlKind::TLabel || place.right > area.left ||
+        place.bottom <= area.top || place.top >= area.bottom)
+      continue;
+    if (!nearest || place.right > nearest->bounds().right) nearest = label;
+  }
+  return nearest;
+}
+
+void Panel::ClickLater(const DrawnControl& control) {
+  for (std::size_t index = 0; index < drawn_.size(); ++index)
+    if (drawn_[index] == &control) PostMessageW(window_, kClickLater, index, 0);
+}
+
+bool Panel::Tab(bool forward) {
+  std::vector<Control*> order;
+  for (DrawnControl* control : drawn_)
+    if (control->TakesFocus()) order.push_back(control);
+  std::vector<int> tab_orders(windowed_.size());
+  for (std::size_t index = 0; index < windowed_.size(); ++index)
+    tab_orders[index] = windowed_[index]->description().tab_order;
+  for (std::size_t index : TabOrder(tab_orders)) order.push_back(windowed_[index]);
+  std::size_t at = order.size();  // none has the focus: start before the first
+  for (std::size_t index = 0; index < order.size(); ++index)
+    if (order[index]->Focused()) at = index;
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    const std::size_t next = forward ? (at + step) % (order.size() + 1)
+                                     : (at + order.size() + 1 - step) % (order.size() + 1);
+    if (next == order.size()) continue;
+    Control& control = *order[next];
+    if (!control.Shown() || !control.Usable()) continue;
+    Focus(control);
+    return true;
+  }
+  return false;
+}
+
+void Panel::Focus(Control& control) {
+  for (DrawnControl* drawn : drawn_)
+    if (drawn == &control) {
+      Invalidate(focused_);
+      focused_ = drawn;
+      if (GetFocus() == window_)
+        Invalidate(focused_);
+      else
+        SetFocus(window_);  // WM_SETFOCUS shows the mark
+      NotifyChange(EVENT_OBJECT_FOCUS, window_, NumberOf(control));
+      return;
+    }
+  for (WindowedControl* windowed : windowed_)
+    if (windowed == &control) SetFocus(windowed->hwnd());
+}
+
+std::string Panel::AccessibleName() const {
+  HWND root = AccessibleWindow();
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(root)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(root, text.data(), int(text.size()))));
+  return Utf8(text);
+}
+
+RECT Panel::AccessibleBounds() const {
+  RECT area{};
+  GetWindowRect(window_, &area);
+  return area;
+}
+
+AccessibleFacts* Panel::AccessibleChild(std::size_t number) const {
+  return number >= 1 && number <= controls_.size() ? controls_[number - 1] : nullptr;
+}
+
+long Panel::AccessibleHit(POINT at) const {
+  POINT inside = at;
+  ScreenToClient(window_, &inside);
+  // Windowed controls lie above drawn ones; a later one above an earlier one.
+  for (auto control = windowed_.rbegin(); control != windowed_.rend(); ++control)
+    if (const RECT area = (*control)->bounds(); (*control)->Shown() && PtInRect(&area, inside))
+      return NumberOf(**control);
+  for (auto control = drawn_.rbegin(); control != drawn_.rend(); ++control)
+    if (const RECT area = (*control)->bounds(); (*control)->Shown() && PtInRect(&area, inside))
+      return NumberOf(**control);
+  const RECT whole = AccessibleBounds();
+  return PtInRect(&whole, at) ? 0 : -1;
+}
+
+long Panel::AccessibleFocus() const {
+  for (std::size_t index = 0; index < controls_.size(); ++index)
+    if (controls_[index]->Focused()) return static_cast<long>(index + 1);
+  HWND focus = GetFocus();
+  return focus && (focus == window_ || focus == AccessibleWindow()) ? 0 : -1;
+}
+
 void Panel::Changed(const DrawnControl& control) {
   Invalidate(&control);
+  // The focus leaves a control that goes or can no longer be used.
+  if (&control == focused_ && GetFocus() == window_ && (!control.Visible() || !control.Enabled()))
+    if (!Tab(true)) SetFocus(GetAncestor(window_, GA_ROOT));
   if (pressed_ == &control && (!control.Visible() || !control.Enabled())) {
     pressed_ = nullptr;
     ReleaseCapture();
@@ -120,6 +232,11 @@ HDC Panel::Render() {
     else if (!pressed_ && hover_ == control)
       look = Look::Hover;
     control->Paint(canvas, look);
+    if (HasFocus(*control)) {
+      RECT mark = control->bounds();
+      InflateRect(&mark, -3, -3);
+      DrawFocusRect(canvas, &mark);
+    }
   }
   return canvas;
 }
@@ -215,6 +332,33 @@ LRESULT Panel::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       // Only the window's close box closes; a multi-line edit sends this on Escape.
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Invalidate(focused_);
+      if (message == WM_SETFOCUS && focused_)
+        NotifyChange(EVENT_OBJECT_FOCUS, window_, NumberOf(*focused_));
+      return 0;
+    case WM_GETDLGCODE: {
+      // Enter and Space press the focused drawn button, rather than going to the window as
+      // dialog keys.
+      const MSG* key = reinterpret_cast<const MSG*>(lparam);
+      return DLGC_WANTCHARS |
+             (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
+    }
+    case WM_KEYDOWN:
+      if ((wparam == VK_RETURN || wparam == VK_SPACE) && focused_ && focused_->Visible() &&
+          focused_->Enabled()) {
+        focused_->Click();
+        return 0;
+      }
+      break;
+    case WM_GETOBJECT:
+      if (LRESULT answer = AnswerGetObject(*this, wparam, lparam)) return answer;
+      break;
+    case kClickLater:
+      if (wparam < drawn_.size() && drawn_[wparam]->Visible() && drawn_[wparam]->Enabled())
+        drawn_[wparam]->Click();
+      return 0;
     case WM_NCDESTROY:
       window_ = nullptr;
       break;
@@ -232,7 +376,9 @@ DrawnControl* Panel::DrawnAt(int x, int y) const {
   // The topmost drawn one; a disabled one lets the mouse through.
   for (auto control = drawn_.rbegin(); control != drawn_.rend(); ++control) {
     const RECT area = (*control)->bounds();
-    if (PtInRect(&area, at) && (*control)->Visible() && (*control)->Enabled()) return *control;
+    if (PtInRect(&area, at) && (*control)->Visible() && (*control)->Enabled() &&
+        (*control)->TakesMouse())
+      return *control;
   }
   return nullptr;
 }

@@ -25,7 +25,7 @@ namespace win32 {
 // order, and creation order among equals. Returns indexes into `tab_orders`.
 std::vector<std::size_t> TabOrder(std::span<const int> tab_orders);
 
-class Panel final : public ui::TBCPanel, private MessageTarget {
+class Panel final : public ui::TBCPanel, public AccessibleFacts, private MessageTarget {
  public:
   // Makes the panel's window (of the given class, whose procedure is OwnedWindowProcedure) in
   // the parent, and renders its background once.
@@ -38,8 +38,42 @@ class Panel final : public ui::TBCPanel, private MessageTarget {
   const ui::ControlDescription& description() const { return description_; }
   WindowContext& context() const { return context_; }
   // The controls on the panel, each added in creation order.
-  void Add(DrawnControl& control) { drawn_.push_back(&control); }
-  void Add(WindowedControl& control) { windowed_.push_back(&control); }
+  void Add(DrawnControl& control) {
+    drawn_.push_back(&control);
+    controls_.push_back(&control);
+  }
+  void Add(WindowedControl& control) {
+    windowed_.push_back(&control);
+    controls_.push_back(&control);
+  }
+  // The control's number among the panel's parts, as readers count them: from 1, in creation
+  // order.
+  long NumberOf(const Control& control) const;
+  // The label that names the control: the nearest label to its left on its row, if any.
+  const Control* LabelOf(const Control& control) const;
+  // Clicks the drawn control once the current message has been handled.
+  void ClickLater(const DrawnControl& control);
+  // Moves the keyboard focus to the next (or previous) control that takes it, from the one that
+  // has it: pressable drawn buttons first, then the windowed controls in their tab order.
+  // False when no control takes it.
+  bool Tab(bool forward);
+  // Whether the drawn control has the keyboard focus: the panel has it, for the control.
+  bool HasFocus(const DrawnControl& control) const {
+    return focused_ == &control && GetFocus() == window_;
+  }
+
+  // To a reader, the panel is the window's client area, named by the window's caption, with
+  // the controls as its parts.
+  std::string AccessibleName() const override;
+  long AccessibleRole() const override { return ROLE_SYSTEM_CLIENT; }
+  long AccessibleState() const override { return 0; }
+  RECT AccessibleBounds() const override;
+  std::size_t AccessibleChildren() const override { return controls_.size(); }
+  AccessibleFacts* AccessibleChild(std::size_t number) const override;
+  long AccessibleHit(POINT at) const override;
+  long AccessibleFocus() const override;
+  HWND AccessibleWindow() const override { return GetAncestor(window_, GA_ROOT); }
+  IAccessible* AccessibleObject() override { return accessible_.Get(*this); }
   // Orders the windowed controls for Tab (TabOrder). The system's tab order is the z-order, so
   // that order is also the stacking order among them.
   void ArrangeTabOrder();
@@ -81,6 +115,8 @@ class Panel final : public ui::TBCPanel, private MessageTarget {
     std::uint32_t* pixels_ = nullptr;
   };
 
+  // Gives the control the keyboard focus; a drawn one through the panel.
+  void Focus(Control& control);
   // The drawn control the mouse reaches at the point: the topmost one that is visible and
   // enabled, unless a visible windowed control covers the point.
   DrawnControl* DrawnAt(int x, int y) const;
@@ -100,12 +136,15 @@ class Panel final : public ui::TBCPanel, private MessageTarget {
   // The controls on the panel in creation order, a later one above an earlier one.
   std::vector<DrawnControl*> drawn_;
   std::vector<WindowedControl*> windowed_;
+  std::vector<Control*> controls_;       // both kinds, in creation order
   const DrawnControl* hover_ = nullptr;  // under the pointer while nothing is held
   DrawnControl* pressed_ = nullptr;      // held down by the left button
+  DrawnControl* focused_ = nullptr;      // has the focus while the panel has it
   bool pressed_inside_ = false;          // ... with the pointer still on it
   bool tracking_ = false;                // WM_MOUSELEAVE is asked for
 
   HWND window_ = nullptr;
+  AccessibleHandle accessible_;
 };
 
 }  // namespace win32

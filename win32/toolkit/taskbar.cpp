@@ -20,6 +20,7 @@ Taskbar::~Taskbar() {
 // Asking early would need the "TaskbarButtonCreated" message, which the system does not pass
 // from the shell to a program running as administrator unless let through.
 void Taskbar::Show(HWND window, ui::TaskbarState state) {
+  state_ = state;
   if (!looked_) {
     looked_ = true;
     ITaskbarList3* list = nullptr;
@@ -34,10 +35,22 @@ void Taskbar::Show(HWND window, ui::TaskbarState state) {
   }
   if (!list_ || !window) return;
   TBPFLAG flag = TBPF_NOPROGRESS;
-  if (state == ui::TaskbarState::Busy) flag = TBPF_INDETERMINATE;
+  if (state == ui::TaskbarState::Busy) flag = whole_ ? TBPF_NORMAL : TBPF_INDETERMINATE;
   if (state == ui::TaskbarState::Error) flag = TBPF_ERROR;
   // The button is only a hint: a taskbar that refuses it leaves the window as it is.
   list_->SetProgressState(window, flag);
+  if (flag != TBPF_NOPROGRESS && whole_) list_->SetProgressValue(window, done_, whole_);
+}
+
+void Taskbar::ShowValue(HWND window, int done, int whole) {
+  const bool first = !whole_;
+  done_ = done;
+  whole_ = whole;
+  if (state_ == ui::TaskbarState::None) return;  // shown with the next state
+  if (first)
+    Show(window, state_);  // from work without a known end to the value
+  else if (list_ && window)
+    list_->SetProgressValue(window, done_, whole_);
 }
 
 void Taskbar::CallBack(HWND window) {

@@ -20,7 +20,10 @@ class Taskbar {
   Taskbar& operator=(const Taskbar&) = delete;
   ~Taskbar();
 
+  // Busy shows the value last given, or work without a known end until one is given; the
+  // error state shows it too.
   void Show(HWND window, ui::TaskbarState state);
+  void ShowValue(HWND window, int done, int whole);
   // Flashes the window's button until the user brings it to the front, unless the window or
   // a box it owns is already in front.
   static void CallBack(HWND window);
@@ -29,6 +32,9 @@ class Taskbar {
   bool apartment_ = false;  // joined here, so left here
   bool looked_ = false;     // the taskbar's interface was asked for
   ITaskbarList3* list_ = nullptr;
+  ui::TaskbarState state_ = ui::TaskbarState::None;
+  int done_ = 0;
+  int whole_ = 0;  // 0: no value given yet
 };
 
 }  // namespace win32

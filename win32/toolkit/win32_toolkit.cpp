@@ -8,6 +8,7 @@
 #include "win32/raw_resource.h"
 #include "win32/text.h"
 #include "win32/toolkit/cursor.h"
+#include "win32/toolkit/focus.h"
 #include "win32/toolkit/main_window.h"
 #include "win32/toolkit/message_box.h"
 #include "win32/toolkit/taskbar.h"
@@ -72,6 +73,10 @@ struct Win32Toolkit::State {
   // first, then the message itself.
   void Dispatch(MSG& message) {
     HWND main = application.main_window;
+    if (main && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+        (message.hwnd == main || IsChild(main, message.hwnd)) && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0 && SendMessageW(main, kTabKey, GetKeyState(VK_SHIFT) < 0, 0))
+      return;
     if (main && IsDialogMessageW(main, &message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -145,6 +150,10 @@ void Win32Toolkit::ShowMessage(const std::string& text) {
 
 void Win32Toolkit::ShowTaskbarProgress(ui::TaskbarState state) {
   state_->taskbar.Show(state_->application.main_window, state);
+}
+
+void Win32Toolkit::ShowTaskbarValue(int done, int whole) {
+  state_->taskbar.ShowValue(state_->application.main_window, done, whole);
 }
 
 void Win32Toolkit::CallUserBack() { Taskbar::CallBack(state_->application.main_window); }

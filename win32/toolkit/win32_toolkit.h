@@ -30,6 +30,7 @@ class Win32Toolkit : public ui::Toolkit {
   void SetScreenCursor(ui::Cursor cursor) override;
   void ShowMessage(const std::string& text) override;
   void ShowTaskbarProgress(ui::TaskbarState state) override;
+  void ShowTaskbarValue(int done, int whole) override;
   void CallUserBack() override;
   void BlockSessionEnd(const std::string& reason) override;
   void AllowSessionEnd() override;

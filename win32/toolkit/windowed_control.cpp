@@ -65,8 +65,17 @@ LRESULT WindowedControl::Message(HWND window, UINT message, WPARAM wparam, LPARA
   return DefSubclassProc(window, message, wparam, lparam);
 }
 
+bool WindowedControl::Focused() const {
+  HWND focus = GetFocus();
+  return focus && (focus == window_ || IsChild(window_, focus));
+}
+
 LRESULT WindowedControl::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETCURSOR && ShowChosenCursor(panel_.context().application.cursor)) return TRUE;
+  // The control's own object, so that a reader finds its role and value, not the system's
+  // guess from the window's class.
+  if (message == WM_GETOBJECT && window == window_)
+    if (LRESULT answer = AnswerGetObject(*this, wparam, lparam)) return answer;
   return Message(window, message, wparam, lparam);
 }
 

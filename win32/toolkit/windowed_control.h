@@ -26,6 +26,12 @@ class WindowedControl : public Control, private MessageTarget {
   std::string Caption() const;
   void SetCaption(const std::string& caption);
 
+  bool Shown() const override { return Visible(); }
+  bool Usable() const override { return Enabled(); }
+  bool Focused() const override;
+  std::string Text() const override { return Caption(); }
+  bool TakesFocus() const override { return true; }
+
   // A notification (WM_COMMAND code) the window sent to the panel.
   virtual void Command(WORD) {}
   // WM_DRAWITEM, which the panel passes on; true if the control paints itself.
