@@ -20,22 +20,26 @@ from measure import RELEASE, ROOT, raw_data_bytes
 # Each setting: what to change in the copy to build the program without it, as (file, text,
 # replacement); every text must be found.
 TRICKS = {
-    "runtime-failures": [("win32/CMakeLists.txt", "entry_point.cpp runtime_failures.cpp",
+    "runtime-failures": [("win32/program/CMakeLists.txt", "entry_point.cpp runtime_failures.cpp",
                           "entry_point.cpp")],
     "link-time-optimisation": [
         ("CMakeLists.txt", "-ffunction-sections -fdata-sections -flto",
          "-ffunction-sections -fdata-sections"),
         ("CMakeLists.txt", "-Wl,--gc-sections -flto -flto-partition=one", "-Wl,--gc-sections")],
     "size-optimisation": [("CMakeLists.txt", "target_compile_options(${layer} PRIVATE -Os)", ""),
-                          ("win32/CMakeLists.txt",
+                          ("win32/system/CMakeLists.txt",
                            "target_compile_options(win32_layer PRIVATE -Os)", ""),
-                          ("win32/CMakeLists.txt", "target_compile_options(installer PRIVATE -Os)",
-                           "")],
+                          ("win32/toolkit/CMakeLists.txt",
+                           "target_compile_options(win32_toolkit PRIVATE -Os)", ""),
+                          ("win32/program/CMakeLists.txt",
+                           "target_compile_options(win32_startup PRIVATE -Os)", ""),
+                          ("win32/program/CMakeLists.txt",
+                           "target_compile_options(installer PRIVATE -Os)", "")],
     "unused-sections-dropped": [
         ("CMakeLists.txt", "-ffunction-sections -fdata-sections -flto", "-flto"),
         ("CMakeLists.txt", "-Wl,--gc-sections -flto", "-flto")],
     "no-run-time-types": [("CMakeLists.txt", "$<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>", "")],
-    "file-alignment": [("win32/CMakeLists.txt", " -Wl,--file-alignment,4096", "")],
+    "file-alignment": [("win32/program/CMakeLists.txt", " -Wl,--file-alignment,4096", "")],
 }
 
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "win32/fail.h"
+#include "win32/system/fail.h"
 #include "win32/toolkit/cursor.h"
 #include "win32/toolkit/focus.h"
 #include "win32/toolkit/gdi.h"
