@@ -15,10 +15,10 @@
 #include "bench/timing.h"
 #include "install/crc32.h"
 #include "install/extraction.h"
-#include "win32/handle.h"
-#include "win32/text.h"
+#include "win32/system/handle.h"
+#include "win32/system/text.h"
+#include "win32/system/win32_system.h"
 #include "win32/toolkit/win32_toolkit.h"
-#include "win32/win32_system.h"
 
 namespace {
 

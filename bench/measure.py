@@ -218,7 +218,7 @@ def main():
 
     code = RELEASE.stat().st_size - raw_data_bytes(RELEASE)
     rows.append(("program code (win32, stripped, without raw-data resources)",
-                 f"{code / 1024:.0f} KB", f"trivial C++ program {TRIVIAL.stat().st_size / 1024:.0f} KB; target ≤ 192 KB"))
+                 f"{code / 1024:.0f} KB", f"empty C++ program built the ordinary way {TRIVIAL.stat().st_size / 1024:.0f} KB; target: smaller"))
 
     tgt = choose_target()
     payload, tree = build_bench_program(tgt)

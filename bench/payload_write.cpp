@@ -10,8 +10,8 @@
 
 #include "bench/timing.h"
 #include "install/catalogue.h"
-#include "win32/text.h"
-#include "win32/win32_system.h"
+#include "win32/system/text.h"
+#include "win32/system/win32_system.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;

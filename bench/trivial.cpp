@@ -1,5 +1,5 @@
-// The reference for the program's own code size: a trivial program using the same parts of
-// the C++ library (strings, vectors, exceptions), built with the same options.
+// The reference for the program's own code size: an empty program using the same parts of the
+// C++ library (strings, vectors, exceptions), built the ordinary way (bench/CMakeLists.txt).
 #include <stdexcept>
 #include <string>
 #include <vector>

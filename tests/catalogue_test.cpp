@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         Scripts{
             "e:\\",
             "e:\r\ncd e:\\duzozudiv\\\r\n7z x -tzip -y -p862  duzozudiv.7z -oe:\\duzozudiv\\\r\n",
-            "e:\r\ncd e:\\duzozudiv\\duzozudiv\\\r\n"}));
+            "e:\r\ncd e:\\duzozudiv\\duzozudiv\\\r\n"}),
+    [](const ::testing::TestParamInfo<Scripts>& info) {
+      return std::string("Disk") + static_cast<char>(info.param.disk_root[0] - 'a' + 'A');
+    });
 
 TEST(Catalogue, Folders) {
   EXPECT_EQ(install::TargetFolder("d:\\"), "d:\\duzozudiv\\");

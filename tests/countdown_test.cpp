@@ -34,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
     Ticks, CountdownTest,
     ::testing::Values(Moment{0, "同意", true, true}, Moment{1, "同意(10)", false, false},
                       Moment{2, "同意(9)", false, false}, Moment{5, "同意(6)", false, false},
-                      Moment{9, "同意(2)", false, false}, Moment{10, "同意授权", true, false}));
+                      Moment{9, "同意(2)", false, false}, Moment{10, "同意授权", true, false}),
+    [](const ::testing::TestParamInfo<Moment>& info) {
+      return "After" + std::to_string(info.param.ticks) + "Ticks";
+    });
 
 TEST(Countdown, NeverShowsOneAndStopsAtTen) {
   doubles::TestWindow w;

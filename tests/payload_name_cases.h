@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct NameCase {
   install::NameFault fault;
   std::size_t entry = 0;  // the entry at fault, counted from 0
 };
+
+// A failing case is reported by its label.
+inline void PrintTo(const NameCase& value, std::ostream* out) { *out << value.label; }
 
 // "g:\duzozudiv\" and "duzozudiv/" take 23 of the 259 units a path may have.
 inline const std::string kLongestName(236, 'a');

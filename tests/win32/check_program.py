@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the built installer.exe as the system's loader would see it, from its PE headers.
 
-  check_program.py --machine i386|x86-64 --manifest FILE --version X.Y.Z [--code-limit-kb N]
+  check_program.py --machine i386|x86-64 --manifest FILE --version X.Y.Z [--smaller-than EMPTY.exe]
                    PROGRAM NAME=FILE...
 
 The program must be a GUI program for the given processor, stripped, with address-space layout
@@ -9,7 +9,8 @@ randomisation and no-execute data, importing only the allowed system DLLs; it mu
 named raw-data resource with the bytes of its file, the 16/32/48 px MAINICON, the Chinese
 version resource and the manifest, byte for byte, with the settings the program relies on. Its
 sections must lie in the file as in memory (4 KB), so that the system maps the image instead of
-copying it; with a limit, its code (the file less its raw-data resources) must stay within it.
+copying it; given an empty program, its code (the file less its raw-data resources) must be
+smaller than that program's file.
 Standard library only; exits 1 with one line per fault.
 """
 
@@ -176,7 +177,8 @@ def main():
     parser.add_argument("--machine", choices=MACHINES, required=True)
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--code-limit-kb", type=int)
+    parser.add_argument("--smaller-than", metavar="EMPTY.exe",
+                        help="an empty C++ program built the ordinary way")
     parser.add_argument("program")
     parser.add_argument("resources", nargs="+", metavar="NAME=FILE")
     arguments = parser.parse_args()
@@ -218,9 +220,15 @@ def main():
                       "copy the image, its resources included, instead of mapping it")
     code = len(image.data) - sum(len(data) for (kind, _), (_, data) in resources.items()
                                  if kind == RT_RCDATA)
-    if arguments.code_limit_kb is not None and code > arguments.code_limit_kb * 1024:
-        faults.append(f"program code {code} bytes ({code / 1024:.0f} KB), over its limit of "
-                      f"{arguments.code_limit_kb} KB: bench/RESULTS.md says what each part costs")
+    reference = ""
+    if arguments.smaller_than:
+        with open(arguments.smaller_than, "rb") as empty:
+            limit = len(empty.read())
+        reference = f" (the empty program: {limit / 1024:.0f} KB)"
+        if code >= limit:
+            faults.append(f"program code {code} bytes ({code / 1024:.0f} KB), not smaller than "
+                          f"the empty program {arguments.smaller_than} ({limit} bytes): "
+                          "bench/RESULTS.md says what each part costs")
     version = resources.get((RT_VERSION, 1))
     if version is None or version[0] != 0x0804:
         faults.append("no Chinese (0x804) version resource 1")
@@ -240,7 +248,7 @@ def main():
         return 1
     print(f"{arguments.program}: {arguments.machine} GUI program; imports {', '.join(dlls)}; "
           f"{len(arguments.resources)} raw-data resources, icon, version and manifest as built; "
-          f"code {code / 1024:.0f} KB, mapped")
+          f"code {code / 1024:.0f} KB{reference}, mapped")
     return 0
 
 

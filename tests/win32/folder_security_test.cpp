@@ -1,7 +1,5 @@
 // The security the installer gives its folder, read back as the system keeps it (under Wine, in
 // an extended attribute of the file).
-#include "win32/folder_security.h"
-
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -12,9 +10,10 @@
 
 #include "base/failure.h"
 #include "test_files.h"
-#include "win32/handle.h"
-#include "win32/text.h"
-#include "win32/win32_system.h"
+#include "win32/system/handle.h"
+#include "win32/system/protected_folder_security.h"
+#include "win32/system/text.h"
+#include "win32/system/win32_system.h"
 
 namespace {
 

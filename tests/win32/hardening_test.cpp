@@ -1,10 +1,10 @@
-#include "win32/hardening.h"
+#include "win32/program/hardening.h"
 
 #include <gtest/gtest.h>
 
 #include "test_files.h"
-#include "win32/handle.h"
-#include "win32/text.h"
+#include "win32/system/handle.h"
+#include "win32/system/text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "built_program.h"
 #include "install/catalogue.h"
 #include "test_files.h"
-#include "win32/handle.h"
-#include "win32/text.h"
-#include "win32/win32_system.h"
+#include "win32/system/handle.h"
+#include "win32/system/text.h"
+#include "win32/system/win32_system.h"
 
 namespace {
 

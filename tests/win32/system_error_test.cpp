@@ -1,4 +1,4 @@
-#include "win32/system_error.h"
+#include "win32/system/system_error.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "win32/handle.h"
-#include "win32/text.h"
+#include "win32/system/handle.h"
+#include "win32/system/text.h"
 
 namespace test_files {
 

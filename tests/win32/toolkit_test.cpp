@@ -16,7 +16,7 @@
 #include "tests/doubles/memory_system.h"
 #include "tests/doubles/recording_toolkit.h"
 #include "ui/main_window.h"
-#include "win32/text.h"
+#include "win32/system/text.h"
 #include "win32/toolkit/focus.h"
 #include "win32/toolkit/memo.h"
 #include "win32/toolkit/paint.h"

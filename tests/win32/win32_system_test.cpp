@@ -1,4 +1,4 @@
-#include "win32/win32_system.h"
+#include "win32/system/win32_system.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "base/failure.h"
 #include "install/crc32.h"
 #include "test_files.h"
-#include "win32/handle.h"
-#include "win32/system_error.h"
-#include "win32/text.h"
+#include "win32/system/handle.h"
+#include "win32/system/system_error.h"
+#include "win32/system/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "win32/text.h"
+#include "win32/system/text.h"
 
 namespace win32 {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "win32/fail.h"
-#include "win32/text.h"
+#include "win32/system/fail.h"
+#include "win32/system/text.h"
 #include "win32/toolkit/panel.h"
 
 namespace win32 {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "win32/fail.h"
-#include "win32/text.h"
+#include "win32/system/fail.h"
+#include "win32/system/text.h"
 
 namespace win32 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "win32/fail.h"
+#include "win32/system/fail.h"
 
 namespace win32 {
 

@@ -1,6 +1,6 @@
 #include "win32/toolkit/message_box.h"
 
-#include "win32/text.h"
+#include "win32/system/text.h"
 
 namespace win32 {
 

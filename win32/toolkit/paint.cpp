@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win32/text.h"
+#include "win32/system/text.h"
 #include "win32/toolkit/gdi.h"
 
 namespace win32 {

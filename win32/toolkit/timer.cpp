@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "win32/fail.h"
+#include "win32/system/fail.h"
 
 namespace win32 {
 

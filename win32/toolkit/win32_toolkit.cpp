@@ -4,13 +4,13 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-#include "win32/fail.h"
-#include "win32/raw_resource.h"
-#include "win32/text.h"
+#include "win32/system/fail.h"
+#include "win32/system/raw_resource.h"
+#include "win32/system/text.h"
 #include "win32/toolkit/cursor.h"
 #include "win32/toolkit/focus.h"
-#include "win32/toolkit/main_window.h"
 #include "win32/toolkit/message_box.h"
+#include "win32/toolkit/native_window.h"
 #include "win32/toolkit/taskbar.h"
 #include "win32/toolkit/window_procedure.h"
 

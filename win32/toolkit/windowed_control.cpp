@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "win32/fail.h"
-#include "win32/text.h"
+#include "win32/system/fail.h"
+#include "win32/system/text.h"
 #include "win32/toolkit/cursor.h"
 #include "win32/toolkit/panel.h"
 

@@ -1,7 +1,7 @@
-#include "win32/raw_resource.h"
+#include "win32/system/raw_resource.h"
 
-#include "win32/system_error.h"
-#include "win32/text.h"
+#include "win32/system/system_error.h"
+#include "win32/system/text.h"
 
 namespace win32 {
 

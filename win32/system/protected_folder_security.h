@@ -1,13 +1,12 @@
-// Who may change the target folder: what its security is, making it the administrators' for
-// the installation, and giving it back the security its disk passes on. The folder operations
-// themselves are Win32System's (InspectFolder, ProtectFolder, RestoreFolderSecurity), defined
-// with these.
+// The security the installer gives a folder it installs into, the administrators' for the
+// installation, and which owners it trusts. The folder operations themselves are Win32System's
+// (InspectFolder, ProtectFolder, RestoreFolderSecurity), in folder_security.cpp.
 #pragma once
 
 #include <windows.h>
 
 #include "install/folder_safety.h"
-#include "win32/handle.h"
+#include "win32/system/handle.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "win32/digest.h"
+#include "win32/system/digest.h"
 
 // The cryptography header needs windows.h before it.
 // clang-format off
@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "win32/handle.h"
-#include "win32/system_error.h"
+#include "win32/system/handle.h"
+#include "win32/system/system_error.h"
 
 namespace win32 {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/single_copy.h"
-#include "win32/handle.h"
+#include "win32/system/handle.h"
 
 namespace win32 {
 

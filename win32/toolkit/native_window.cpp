@@ -1,8 +1,8 @@
-#include "win32/toolkit/main_window.h"
+#include "win32/toolkit/native_window.h"
 
 #include "base/failure.h"
-#include "win32/fail.h"
-#include "win32/text.h"
+#include "win32/system/fail.h"
+#include "win32/system/text.h"
 #include "win32/toolkit/button.h"
 #include "win32/toolkit/combo_box.h"
 #include "win32/toolkit/cursor.h"

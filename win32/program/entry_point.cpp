@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/application.h"
-#include "win32/hardening.h"
-#include "win32/single_copy.h"
+#include "win32/program/hardening.h"
+#include "win32/program/machine_wide_single_copy.h"
+#include "win32/system/win32_system.h"
 #include "win32/toolkit/message_box.h"
 #include "win32/toolkit/win32_toolkit.h"
-#include "win32/win32_system.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "win32/hardening.h"
+#include "win32/program/hardening.h"
 
 #include <windows.h>
 
 #include <cwchar>
 
-#include "win32/system_error.h"
-#include "win32/text.h"
-#include "win32/win32_system.h"
+#include "win32/system/entries.h"
+#include "win32/system/system_error.h"
+#include "win32/system/text.h"
 
 namespace win32 {
 namespace {

@@ -1,9 +1,9 @@
-#include "win32/processes.h"
+#include "win32/system/processes.h"
 
 #include <shellapi.h>
 
-#include "win32/system_error.h"
-#include "win32/text.h"
+#include "win32/system/system_error.h"
+#include "win32/system/text.h"
 
 namespace win32 {
 

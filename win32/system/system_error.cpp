@@ -1,10 +1,10 @@
-#include "win32/system_error.h"
+#include "win32/system/system_error.h"
 
 #include <utility>
 
 #include "base/decimal.h"
-#include "win32/handle.h"
-#include "win32/text.h"
+#include "win32/system/handle.h"
+#include "win32/system/text.h"
 
 namespace win32 {
 std::string SystemReason(DWORD code) {

@@ -1,4 +1,4 @@
-#include "win32/fail.h"
+#include "win32/system/fail.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "win32/single_copy.h"
+#include "win32/program/machine_wide_single_copy.h"
 
 #include <aclapi.h>
 
-#include "win32/folder_security.h"
+#include "win32/system/protected_folder_security.h"
 #include "win32/toolkit/win32_toolkit.h"
 
 namespace win32 {

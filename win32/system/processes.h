@@ -7,7 +7,7 @@
 #include <string>
 
 #include "install/operating_system.h"
-#include "win32/handle.h"
+#include "win32/system/handle.h"
 
 namespace win32 {
 
