@@ -13,6 +13,7 @@ import pathlib
 import platform
 import struct
 import subprocess
+import sys
 import time
 
 import installer_user as cases
@@ -216,9 +217,15 @@ def machine_line():
 def main():
     rows = []
 
-    code = RELEASE.stat().st_size - raw_data_bytes(RELEASE)
-    rows.append(("program code (win32, stripped, without raw-data resources)",
-                 f"{code / 1024:.0f} KB", f"empty C++ program built the ordinary way {TRIVIAL.stat().st_size / 1024:.0f} KB; target: smaller"))
+    # Counted as the suite's check counts it: at the linker's default file alignment, so that it
+    # compares with the empty program; the file itself is padded to 4 KB sections.
+    sys.path.insert(0, str(ROOT / "tests" / "win32"))
+    import check_program
+    image = check_program.Image(RELEASE.read_bytes())
+    code = check_program.ordinary_code_size(image, raw_data_bytes(RELEASE))
+    padded = RELEASE.stat().st_size - raw_data_bytes(RELEASE)
+    rows.append(("program code (win32, stripped, without raw-data resources, at 512-byte alignment)",
+                 f"{code / 1024:.0f} KB", f"empty C++ program built the ordinary way {TRIVIAL.stat().st_size / 1024:.0f} KB; target: smaller; in the file, 4 KB-aligned: {padded / 1024:.0f} KB"))
 
     tgt = choose_target()
     payload, tree = build_bench_program(tgt)

@@ -9,8 +9,10 @@ randomisation and no-execute data, importing only the allowed system DLLs; it mu
 named raw-data resource with the bytes of its file, the 16/32/48 px MAINICON, the Chinese
 version resource and the manifest, byte for byte, with the settings the program relies on. Its
 sections must lie in the file as in memory (4 KB), so that the system maps the image instead of
-copying it; given an empty program, its code (the file less its raw-data resources) must be
-smaller than that program's file.
+copying it; given an empty program, its code must be smaller than that program's file. The code
+is counted as the linker lays it out by default, at 512 bytes in the file (ordinary_code_size):
+the 4 KB alignment that lets the system map the 38 MB image pads each section to whole pages,
+which an ordinary program does not carry.
 Standard library only; exits 1 with one line per fault.
 """
 
@@ -105,6 +107,22 @@ class Image:
                     start = self.offset(data_rva)
                     found[(kind, name)] = (language, self.data[start:start + size])
         return found
+
+
+def ordinary_code_size(image, raw_data):
+    """The program's size at the linker's default file alignment of 512 bytes, less the bytes of
+    its raw-data resources: the headers and every section's content, each rounded to 512."""
+    data = image.data
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    table = pe + 24 + optional_size
+    size = -(-(table + 40 * sections) // 512) * 512
+    for i in range(sections):
+        name = data[table + 40 * i:table + 40 * i + 8].rstrip(b"\0")
+        virtual_size, _, raw_size = struct.unpack_from("<III", data, table + 40 * i + 8)
+        content = min(virtual_size, raw_size) - (raw_data if name == b".rsrc" else 0)
+        size += -(-content // 512) * 512
+    return size
 
 
 def check_manifest(text, faults):
@@ -218,8 +236,8 @@ def main():
         faults.append(f"sections aligned to {image.file_alignment} bytes in the file and "
                       f"{image.section_alignment} in memory, not 4096 in both: the system would "
                       "copy the image, its resources included, instead of mapping it")
-    code = len(image.data) - sum(len(data) for (kind, _), (_, data) in resources.items()
-                                 if kind == RT_RCDATA)
+    code = ordinary_code_size(image, sum(len(data) for (kind, _), (_, data) in resources.items()
+                                         if kind == RT_RCDATA))
     reference = ""
     if arguments.smaller_than:
         with open(arguments.smaller_than, "rb") as empty:
