@@ -99,31 +99,35 @@ struct Installation : doubles::TestWindow {
 const Paths kTemporaryFiles = {T("duzozudiv.7z"), T("7z.dll"), T("7z.exe"),
                                T("un7zip_duzozudiv.bat")};
 
+// Everything a run writes until the extraction starts.
+const Paths kWrittenUntilExtraction = {"mkdir d:\\duzozudiv\\",
+                                       "protect d:\\duzozudiv\\",
+                                       "write " + T("duzozudiv.7z"),
+                                       "write " + T("7z.dll"),
+                                       "write " + T("7z.exe"),
+                                       "save " + T("un7zip_duzozudiv.bat"),
+                                       "mkdir " + T("previous\\"),
+                                       "write " + T("previous\\new-entries.txt"),
+                                       "open " + T("un7zip_duzozudiv.bat")};
+
+Paths Then(Paths steps, const Paths& more) {
+  steps.insert(steps.end(), more.begin(), more.end());
+  return steps;
+}
+
 TEST(InstallSequence, CompleteInstallation) {
   Installation w;
   w.Install();
 
   EXPECT_EQ(w.Steps(),
-            (Paths{"mkdir " + std::string(kTarget),
-                   "protect " + std::string(kTarget),
-                   "write " + T("duzozudiv.7z"),
-                   "write " + T("7z.dll"),
-                   "write " + T("7z.exe"),
-                   "save " + T("un7zip_duzozudiv.bat"),
-                   "mkdir " + T("previous\\"),
-                   "write " + T("previous\\new-entries.txt"),
-                   "open " + T("un7zip_duzozudiv.bat"),
-                   "save " + X("un7zip_qelsystemii.bat"),
-                   "open " + X("un7zip_qelsystemii.bat"),
-                   "write " + T("install.bat"),
-                   "open " + T("install.bat"),
-                   "move " + T("previous\\new-entries.txt") + " -> " + T("previous\\discard.txt"),
-                   "delete " + T("previous\\discard.txt"),
-                   "rmdir " + T("previous\\"),
-                   "delete " + T("duzozudiv.7z"),
-                   "delete " + T("7z.dll"),
-                   "delete " + T("7z.exe"),
-                   "delete " + T("un7zip_duzozudiv.bat")}));
+            Then(kWrittenUntilExtraction,
+                 {"save " + X("un7zip_qelsystemii.bat"), "open " + X("un7zip_qelsystemii.bat"),
+                  "write " + T("install.bat"), "open " + T("install.bat"),
+                  "move " + T("previous\\new-entries.txt") + " -> " + T("previous\\discard.txt"),
+                  "delete " + T("previous\\discard.txt"), "rmdir " + T("previous\\"),
+                  "delete " + T("duzozudiv.7z"), "delete " + T("7z.dll"), "delete " + T("7z.exe"),
+                  "delete " + T("un7zip_duzozudiv.bat")}));
+
   // Each script starts in the folder it works in, never the installer's own.
   EXPECT_EQ(w.os.started_in,
             (std::map<std::string, std::string>{{T("un7zip_duzozudiv.bat"), kTarget},
@@ -384,15 +388,6 @@ struct Failure {
 
 void PrintTo(const Failure& value, std::ostream* out) { *out << value.name; }
 
-const Paths kWrittenUntilExtraction = {"mkdir d:\\duzozudiv\\",
-                                       "protect d:\\duzozudiv\\",
-                                       "write " + T("duzozudiv.7z"),
-                                       "write " + T("7z.dll"),
-                                       "write " + T("7z.exe"),
-                                       "save " + T("un7zip_duzozudiv.bat"),
-                                       "mkdir " + T("previous\\"),
-                                       "write " + T("previous\\new-entries.txt"),
-                                       "open " + T("un7zip_duzozudiv.bat")};
 // A fresh installation that failed: its set-aside list and folder go.
 const Paths kSetAsideUndone = {"delete " + T("previous\\new-entries.txt"),
                                "rmdir " + T("previous\\")};
@@ -400,11 +395,6 @@ const Paths kSetAsideUndone = {"delete " + T("previous\\new-entries.txt"),
 const Paths kExtractedUndone = {"delete " + X("客户端\\配置.ini"),
                                 "delete " + X("澄岚汽车用品销售工作系统.exe"),
                                 "rmdir " + X("客户端\\"), "rmdir " + std::string(kExtracted)};
-
-Paths Then(Paths steps, const Paths& more) {
-  steps.insert(steps.end(), more.begin(), more.end());
-  return steps;
-}
 
 const Paths kProtectedOnly = {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\",
                               "restore d:\\duzozudiv\\"};

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/win32/accessible_children.h"
+
 namespace {
 
 std::string Utf8(const wchar_t* text, int length) {
@@ -91,23 +93,7 @@ int wmain() {
     return 3;
   _setmode(_fileno(stdout), _O_BINARY);
   std::string out = Line(*client) + "\n";
-  long count = 0;
-  client->get_accChildCount(&count);
-  for (long number = 1; number <= count; ++number) {
-    VARIANT child{};
-    child.vt = VT_I4;
-    child.lVal = number;
-    IDispatch* dispatch = nullptr;
-    IAccessible* part = nullptr;
-    if (client->get_accChild(child, &dispatch) == S_OK && dispatch &&
-        dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&part)) == S_OK) {
-      out += "  " + Line(*part) + "\n";
-      part->Release();
-    } else {
-      out += "  no object for child " + std::to_string(number) + "\n";
-    }
-    if (dispatch) dispatch->Release();
-  }
+  for (const std::string& line : tests::DescribeChildren(*client, Line)) out += "  " + line + "\n";
   client->Release();
   std::fwrite(out.data(), 1, out.size(), stdout);
   CoUninitialize();

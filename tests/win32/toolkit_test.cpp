@@ -15,6 +15,7 @@
 
 #include "tests/doubles/memory_system.h"
 #include "tests/doubles/recording_toolkit.h"
+#include "tests/win32/accessible_children.h"
 #include "ui/main_window.h"
 #include "win32/system/text.h"
 #include "win32/toolkit/focus.h"
@@ -294,23 +295,7 @@ std::vector<std::string> Tree() {
                                             reinterpret_cast<void**>(&client)) != S_OK)
     return {"no object"};
   std::vector<std::string> lines = {Describe(*client)};
-  long count = 0;
-  client->get_accChildCount(&count);
-  for (long number = 1; number <= count; ++number) {
-    VARIANT child{};
-    child.vt = VT_I4;
-    child.lVal = number;
-    IDispatch* dispatch = nullptr;
-    IAccessible* part = nullptr;
-    if (client->get_accChild(child, &dispatch) == S_OK && dispatch &&
-        dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&part)) == S_OK) {
-      lines.push_back(Describe(*part));
-      part->Release();
-    } else {
-      lines.push_back("no child " + std::to_string(number));
-    }
-    if (dispatch) dispatch->Release();
-  }
+  for (std::string& line : tests::DescribeChildren(*client, Describe)) lines.push_back(line);
   client->Release();
   return lines;
 }
