@@ -53,6 +53,7 @@ class Installation {
   struct Plan;
   Plan Check();
   void ReadPayload(Plan& plan);
+  void SettleDisk(Plan& plan);
   void SettleFolder(Plan& plan);
   void RequireReadiness(const Plan& plan);
   void Write(Plan& plan);
