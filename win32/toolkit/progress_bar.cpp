@@ -54,8 +54,10 @@ void ProgressBar::Tick() {
 
 void ProgressBar::Paint(HDC dc, Look look) const {
   const ui::ButtonFace track = FaceFor(style_, Look::Pressed);
-  const ui::ButtonFace fill =
-      FaceFor(style_, look == Look::Disabled ? Look::Disabled : Look::Normal);
+  // The style's dark text colour, not its face colour: the bar lies on the face, where a full bar
+  // in the face's own colour would look empty. Greyed where the installation stopped.
+  const ui::Color fill =
+      look == Look::Disabled ? FaceFor(style_, Look::Disabled).background : track.text;
   const RECT area = bounds();
   FillSolid(dc, area, ToColorRef(track.border));
   RECT inner{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
@@ -66,7 +68,7 @@ void ProgressBar::Paint(HDC dc, Look look) const {
   if (width <= 0 || description_.max <= 0) return;
   inner.right =
       inner.left + static_cast<int>(static_cast<long long>(width) * position_ / description_.max);
-  FillSolid(dc, inner, ToColorRef(fill.background));
+  FillSolid(dc, inner, ToColorRef(fill));
 }
 
 }  // namespace win32
