@@ -208,6 +208,8 @@ TEST(StoredLayout, StyleNamesPerKind) {
       "  pressed background #000000 border #000000 text #000000 size 3\n"
       "control p TBCPanel\n  bounds 0 0 1 1\n  style s\n"
       "control b TBCButton\n  parent p\n  bounds 0 0 1 1\n  caption \"c\"\n  style s\n");
+  EXPECT_EQ(window.panel_styles.size(), 1u);
+  EXPECT_EQ(window.button_styles.size(), 1u);
   ASSERT_TRUE(window.FindPanelStyle("s") && window.FindButtonStyle("s"));
   EXPECT_EQ(window.FindPanelStyle("s")->gradient_split_percent, 40);
   EXPECT_EQ(window.FindButtonStyle("s")->pressed.text_size, 3);

@@ -385,8 +385,8 @@ class Parser {
       while (values.More()) values.Take();
     }
     window_.controls = std::vector<ControlDescription>(blocks[int(Block::Control)]);
-    window_.styles =
-        std::vector<NamedStyle>(blocks[int(Block::ButtonStyle)] + blocks[int(Block::PanelStyle)]);
+    window_.button_styles = std::vector<NamedStyle<ButtonStyle>>(blocks[int(Block::ButtonStyle)]);
+    window_.panel_styles = std::vector<NamedStyle<PanelStyle>>(blocks[int(Block::PanelStyle)]);
     for (Lines lines(text); lines.Next();) {
       Values values(lines.line(), lines.number());
       if (!values.More()) continue;
@@ -435,11 +435,14 @@ class Parser {
       control_->kind = kind->value;
       control_->line = line;
       where_ = 1u << static_cast<int>(kind->value);
+    } else if (type == Block::ButtonStyle) {
+      button_style_ = &window_.button_styles[button_styles_++];
+      button_style_->name = names[0];
+      where_ = kButtonStyle;
     } else {
-      style_ = &window_.styles[styles_++];
-      style_->name = names[0];
-      style_->is_panel = type == Block::PanelStyle;
-      where_ = style_->is_panel ? kPanelStyle : kButtonStyle;
+      panel_style_ = &window_.panel_styles[panel_styles_++];
+      panel_style_->name = names[0];
+      where_ = kPanelStyle;
     }
   }
 
@@ -448,9 +451,16 @@ class Parser {
     for (const KeyRule& rule : kKeys)
       if ((rule.required & where_) && !(seen_ & 1u << (&rule - kKeys)))
         Fail(block_line_, "缺少属性 ", "", rule.name);
-    if ((where_ == kButtonStyle || where_ == kPanelStyle) &&
-        window_.FindStyle(style_->is_panel, style_->name) != style_)
-      Fail(block_line_, "样式 ", " 重复", style_->name);
+    if (where_ == kButtonStyle) CheckUnique(window_.button_styles, *button_style_);
+    if (where_ == kPanelStyle) CheckUnique(window_.panel_styles, *panel_style_);
+  }
+
+  // Fails if an earlier style of the same kind bears the style's name.
+  template <class Style>
+  void CheckUnique(const std::vector<NamedStyle<Style>>& styles,
+                   const NamedStyle<Style>& style) const {
+    if (FindStyle(styles, style.name) != &style.style)
+      Fail(block_line_, "样式 ", " 重复", style.name);
   }
 
   void Property(Values& v) {
@@ -502,20 +512,20 @@ class Parser {
         c->interval = v.Int();
         break;
       case Key::Normal:
-        style_->button.normal = ReadFace(v);
+        button_style_->style.normal = ReadFace(v);
         break;
       case Key::Hover:
-        style_->button.hover = ReadFace(v);
+        button_style_->style.hover = ReadFace(v);
         break;
       case Key::Pressed:
-        style_->button.pressed = ReadFace(v);
+        button_style_->style.pressed = ReadFace(v);
         break;
       case Key::Gradient:
-        style_->panel.gradient[0] = v.Colour();
-        style_->panel.gradient[1] = v.Colour();
-        style_->panel.gradient_split_percent = v.Int();
-        style_->panel.gradient[2] = v.Colour();
-        style_->panel.gradient[3] = v.Colour();
+        panel_style_->style.gradient[0] = v.Colour();
+        panel_style_->style.gradient[1] = v.Colour();
+        panel_style_->style.gradient_split_percent = v.Int();
+        panel_style_->style.gradient[2] = v.Colour();
+        panel_style_->style.gradient[3] = v.Colour();
         break;
       case Key::Border:
         if (where_ == kForm)
@@ -523,7 +533,7 @@ class Parser {
         else if (where_ == kMemo)
           c->border = v.Choice(kMemoBorders);
         else
-          style_->panel.border = v.ColourAndOpacity();
+          panel_style_->style.border = v.ColourAndOpacity();
         break;
       case Key::BorderIcons:
         for (const Named<bool WindowDescription::*>& icon : kBorderIcons) w.*icon.value = false;
@@ -569,17 +579,17 @@ class Parser {
         c->vertical_scroll_bar = v.Choice(kScrollBars);
         break;
       case Key::Rounding:
-        style_->button.rounding = v.Int();
+        button_style_->style.rounding = v.Int();
         break;
       case Key::Light:
-        style_->panel.light = v.ColourAndOpacity();
+        panel_style_->style.light = v.ColourAndOpacity();
         break;
       case Key::BevelOuter:
-        style_->panel.bevel_outer = v.Choice(kBevels);
-        style_->panel.bevel_width = v.Int();
+        panel_style_->style.bevel_outer = v.Choice(kBevels);
+        panel_style_->style.bevel_width = v.Int();
         break;
       case Key::BevelInner:
-        style_->panel.bevel_inner = v.Choice(kBevels);
+        panel_style_->style.bevel_inner = v.Choice(kBevels);
         break;
       case Key::Max:
         c->max = v.Int();
@@ -597,8 +607,10 @@ class Parser {
           Fail(control.line, "父控件 ", " 应为此前定义的面板", control.parent);
       }
       if (control.style.empty()) continue;
-      if (!window_.FindStyle(control.kind == ControlKind::TBCPanel, control.style))
-        Fail(control.line, "未知的样式 ", "", control.style);
+      const bool found = control.kind == ControlKind::TBCPanel
+                             ? window_.FindPanelStyle(control.style) != nullptr
+                             : window_.FindButtonStyle(control.style) != nullptr;
+      if (!found) Fail(control.line, "未知的样式 ", "", control.style);
     }
   }
 
@@ -608,10 +620,12 @@ class Parser {
   std::uint32_t seen_ = 0;  // a bit per Key given in this block
   // The lists are made at their final size; these count the entries filled so far.
   std::size_t controls_ = 0;
-  std::size_t styles_ = 0;
+  std::size_t button_styles_ = 0;
+  std::size_t panel_styles_ = 0;
   // The entry the current block fills.
   ControlDescription* control_ = nullptr;
-  NamedStyle* style_ = nullptr;
+  NamedStyle<ButtonStyle>* button_style_ = nullptr;
+  NamedStyle<PanelStyle>* panel_style_ = nullptr;
 };
 
 }  // namespace

@@ -70,14 +70,20 @@ struct PanelStyle {
   bool operator==(const PanelStyle&) const = default;
 };
 
-// What one style block gives: a button style or a panel style, by name. One list holds both
-// kinds, so that the program carries the code of one element type.
+// What one style block gives: a style of one kind, by name.
+template <class Style>
 struct NamedStyle {
   std::string name;
-  bool is_panel = false;  // a panel style, else a button style
-  ButtonStyle button;
-  PanelStyle panel;
+  Style style;
 };
+
+// The style of that name among those of one kind, if any.
+template <class Style>
+const Style* FindStyle(const std::vector<NamedStyle<Style>>& styles, std::string_view name) {
+  for (const NamedStyle<Style>& style : styles)
+    if (style.name == name) return &style.style;
+  return nullptr;
+}
 
 struct EventBinding {
   Event event = Event::Click;
@@ -122,26 +128,21 @@ struct WindowDescription {
   Font font;
   std::vector<EventBinding> events;          // window events (creation)
   std::vector<ControlDescription> controls;  // in creation order
-  // The few styles, in the layout's order; a name is unique among the styles of its kind.
-  std::vector<NamedStyle> styles;
+  // The few styles of each kind, in the layout's order; a name is unique among the styles of
+  // its kind.
+  std::vector<NamedStyle<ButtonStyle>> button_styles;
+  std::vector<NamedStyle<PanelStyle>> panel_styles;
 
   const ControlDescription* Find(std::string_view name) const {
     for (const auto& control : controls)
       if (control.name == name) return &control;
     return nullptr;
   }
-  const NamedStyle* FindStyle(bool is_panel, std::string_view name) const {
-    for (const auto& style : styles)
-      if (style.is_panel == is_panel && style.name == name) return &style;
-    return nullptr;
-  }
   const ButtonStyle* FindButtonStyle(std::string_view name) const {
-    const NamedStyle* style = FindStyle(false, name);
-    return style ? &style->button : nullptr;
+    return FindStyle(button_styles, name);
   }
   const PanelStyle* FindPanelStyle(std::string_view name) const {
-    const NamedStyle* style = FindStyle(true, name);
-    return style ? &style->panel : nullptr;
+    return FindStyle(panel_styles, name);
   }
 };
 

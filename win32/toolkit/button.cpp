@@ -1,10 +1,8 @@
 #include "win32/toolkit/button.h"
 
-#include "win32/toolkit/panel.h"
-
 namespace win32 {
 
-Button::Button(const ui::ControlDescription& description, Panel& panel,
+Button::Button(const ui::ControlDescription& description, ControlHost& panel,
                const ui::ButtonStyle& style)
     : Drawn(description, panel), style_(style) {
   PrepareFonts(style_, panel.context().fonts);

@@ -11,7 +11,8 @@ namespace win32 {
 class Button final : public Drawn<ui::TBCButton> {
  public:
   // Makes the fonts the style draws with, so that painting never has to.
-  Button(const ui::ControlDescription& description, Panel& panel, const ui::ButtonStyle& style);
+  Button(const ui::ControlDescription& description, ControlHost& panel,
+         const ui::ButtonStyle& style);
 
   void Paint(HDC dc, Look look) const override;
 

@@ -6,7 +6,6 @@
 
 #include "win32/system/fail.h"
 #include "win32/system/text.h"
-#include "win32/toolkit/panel.h"
 
 namespace win32 {
 namespace {
@@ -16,7 +15,7 @@ constexpr int kListRows = 8;
 
 }  // namespace
 
-ComboBox::ComboBox(const ui::ControlDescription& description, Panel& panel, int id)
+ComboBox::ComboBox(const ui::ControlDescription& description, ControlHost& panel, int id)
     : Windowed(description, panel) {
   // The box is made as tall as its open list reaches; its closed height is set below.
   const int row =

@@ -15,7 +15,7 @@ namespace win32 {
 
 class ComboBox final : public Windowed<ui::TComboBox> {
  public:
-  ComboBox(const ui::ControlDescription& description, Panel& panel, int id);
+  ComboBox(const ui::ControlDescription& description, ControlHost& panel, int id);
 
   // The text of the box's selection field.
   std::string Text() const override { return Caption(); }

@@ -12,10 +12,9 @@
 
 #include "ui/window_description.h"
 #include "win32/toolkit/accessible.h"
+#include "win32/toolkit/control_host.h"
 
 namespace win32 {
-
-class Panel;
 
 // What every control has: its description, its place and its panel, and what a screen reader
 // is told of it: by default, its text as its name, whether it shows, is enabled and has the
@@ -51,7 +50,7 @@ class Control : public AccessibleFacts {
   IAccessible* AccessibleObject() override { return accessible_.Get(*this); }
 
  protected:
-  Control(const ui::ControlDescription& description, Panel& panel)
+  Control(const ui::ControlDescription& description, ControlHost& panel)
       : description_(description), panel_(panel) {}
   ~Control() = default;
 
@@ -59,7 +58,7 @@ class Control : public AccessibleFacts {
   void Notify(DWORD event) const;
 
   const ui::ControlDescription& description_;
-  Panel& panel_;
+  ControlHost& panel_;
 
  private:
   AccessibleHandle accessible_;

@@ -1,10 +1,8 @@
 #include "win32/toolkit/drawn_control.h"
 
-#include "win32/toolkit/panel.h"
-
 namespace win32 {
 
-DrawnControl::DrawnControl(const ui::ControlDescription& description, Panel& panel)
+DrawnControl::DrawnControl(const ui::ControlDescription& description, ControlHost& panel)
     : Control(description, panel),
       enabled_(description.enabled),
       visible_(description.visible),

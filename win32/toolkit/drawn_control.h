@@ -32,7 +32,7 @@ class DrawnControl : public Control {
   virtual void Paint(HDC dc, Look look) const = 0;
 
  protected:
-  DrawnControl(const ui::ControlDescription& description, Panel& panel);
+  DrawnControl(const ui::ControlDescription& description, ControlHost& panel);
   ~DrawnControl() = default;
 
  private:

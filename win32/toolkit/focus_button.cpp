@@ -2,11 +2,11 @@
 
 #include <commctrl.h>
 
-#include "win32/toolkit/panel.h"
+#include "win32/toolkit/paint.h"
 
 namespace win32 {
 
-FocusButton::FocusButton(const ui::ControlDescription& description, Panel& panel, int id,
+FocusButton::FocusButton(const ui::ControlDescription& description, ControlHost& panel, int id,
                          const ui::ButtonStyle& style)
     : Windowed(description, panel), style_(style) {
   PrepareFonts(style_, panel.context().fonts);

@@ -13,7 +13,7 @@ namespace win32 {
 
 class FocusButton final : public Windowed<ui::TBCButtonFocus> {
  public:
-  FocusButton(const ui::ControlDescription& description, Panel& panel, int id,
+  FocusButton(const ui::ControlDescription& description, ControlHost& panel, int id,
               const ui::ButtonStyle& style);
 
   void Command(WORD code) override;

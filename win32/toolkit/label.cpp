@@ -1,7 +1,5 @@
 #include "win32/toolkit/label.h"
 
-#include "win32/toolkit/panel.h"
-
 namespace win32 {
 
 void Label::Paint(HDC dc, Look look) const {

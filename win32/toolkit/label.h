@@ -10,7 +10,8 @@ namespace win32 {
 
 class Label final : public Drawn<ui::TLabel> {
  public:
-  Label(const ui::ControlDescription& description, Panel& panel) : Drawn(description, panel) {}
+  Label(const ui::ControlDescription& description, ControlHost& panel)
+      : Drawn(description, panel) {}
 
   void Paint(HDC dc, Look look) const override;
   long AccessibleRole() const override { return ROLE_SYSTEM_STATICTEXT; }

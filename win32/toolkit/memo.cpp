@@ -20,7 +20,7 @@ std::string FromCrLf(std::string_view text) {
   return converted;
 }
 
-Memo::Memo(const ui::ControlDescription& description, Panel& panel, int id)
+Memo::Memo(const ui::ControlDescription& description, ControlHost& panel, int id)
     : Windowed(description, panel) {
   CreateWindowOf(L"EDIT",
                  ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |

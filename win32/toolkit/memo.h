@@ -21,7 +21,7 @@ std::string FromCrLf(std::string_view text);
 class Memo final : public Windowed<ui::TMemo> {
  public:
   // Holds the described text, as long as it is.
-  Memo(const ui::ControlDescription& description, Panel& panel, int id);
+  Memo(const ui::ControlDescription& description, ControlHost& panel, int id);
 
   std::string Caption() const override { return FromCrLf(WindowedControl::Caption()); }
   void SetCaption(const std::string& caption) override {

@@ -1,6 +1,7 @@
 // The styled panel (TBCPanel): a child window that paints its gradient background and its drawn
 // controls in creation order, double-buffered, routes the mouse to the topmost drawn control
-// under it, and is the parent of its windowed controls.
+// under it, and is the parent of its windowed controls. Its controls know it only as their
+// host (control_host.h).
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include "ui/toolkit.h"
 #include "ui/window_description.h"
+#include "win32/toolkit/control_host.h"
 #include "win32/toolkit/drawn_control.h"
 #include "win32/toolkit/window_context.h"
 #include "win32/toolkit/window_procedure.h"
@@ -25,7 +27,7 @@ namespace win32 {
 // order, and creation order among equals. Returns indexes into `tab_orders`.
 std::vector<std::size_t> TabOrder(std::span<const int> tab_orders);
 
-class Panel final : public ui::TBCPanel, public AccessibleFacts, private MessageTarget {
+class Panel final : public ui::TBCPanel, public ControlHost, private MessageTarget {
  public:
   // Makes the panel's window (of the given class, whose procedure is OwnedWindowProcedure) in
   // the parent, and renders its background once.
@@ -34,9 +36,9 @@ class Panel final : public ui::TBCPanel, public AccessibleFacts, private Message
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
-  HWND hwnd() const { return window_; }
+  HWND hwnd() const override { return window_; }
   const ui::ControlDescription& description() const { return description_; }
-  WindowContext& context() const { return context_; }
+  WindowContext& context() const override { return context_; }
   // The controls on the panel, each added in creation order.
   void Add(DrawnControl& control) {
     drawn_.push_back(&control);
@@ -46,19 +48,14 @@ class Panel final : public ui::TBCPanel, public AccessibleFacts, private Message
     windowed_.push_back(&control);
     controls_.push_back(&control);
   }
-  // The control's number among the panel's parts, as readers count them: from 1, in creation
-  // order.
-  long NumberOf(const Control& control) const;
-  // The label that names the control: the nearest label to its left on its row, if any.
-  const Control* LabelOf(const Control& control) const;
-  // Clicks the drawn control once the current message has been handled.
-  void ClickLater(const DrawnControl& control);
+  long NumberOf(const Control& control) const override;
+  const Control* LabelOf(const Control& control) const override;
+  void ClickLater(const DrawnControl& control) override;
   // Moves the keyboard focus to the next (or previous) control that takes it, from the one that
   // has it: pressable drawn buttons first, then the windowed controls in their tab order.
   // False when no control takes it.
   bool Tab(bool forward);
-  // Whether the drawn control has the keyboard focus: the panel has it, for the control.
-  bool HasFocus(const DrawnControl& control) const {
+  bool HasFocus(const DrawnControl& control) const override {
     return focused_ == &control && GetFocus() == window_;
   }
 
@@ -88,11 +85,8 @@ class Panel final : public ui::TBCPanel, public AccessibleFacts, private Message
     InvalidateRect(window_, nullptr, FALSE);
   }
 
-  // A drawn control changed in a way that needs a repaint.
-  void Changed(const DrawnControl& control);
-  // The background and the drawn controls, rendered into the back buffer, which is returned:
-  // what a control that paints itself paints over.
-  HDC Render();
+  void Changed(const DrawnControl& control) override;
+  HDC Render() override;
 
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "win32/toolkit/panel.h"
-
 namespace win32 {
 namespace {
 
@@ -12,7 +10,7 @@ constexpr UINT kTickMs = 500;
 
 }  // namespace
 
-ProgressBar::ProgressBar(const ui::ControlDescription& description, Panel& panel,
+ProgressBar::ProgressBar(const ui::ControlDescription& description, ControlHost& panel,
                          const ui::ButtonStyle& style, UINT_PTR timer_id)
     : Drawn(description, panel), style_(style), timer_id_(timer_id) {
   Tick();

@@ -15,8 +15,8 @@ namespace win32 {
 
 class ProgressBar final : public Drawn<ui::TProgressBar> {
  public:
-  ProgressBar(const ui::ControlDescription& description, Panel& panel, const ui::ButtonStyle& style,
-              UINT_PTR timer_id);
+  ProgressBar(const ui::ControlDescription& description, ControlHost& panel,
+              const ui::ButtonStyle& style, UINT_PTR timer_id);
   ~ProgressBar();
 
   int Position() const override { return position_; }

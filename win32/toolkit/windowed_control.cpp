@@ -5,7 +5,6 @@
 #include "win32/system/fail.h"
 #include "win32/system/text.h"
 #include "win32/toolkit/cursor.h"
-#include "win32/toolkit/panel.h"
 
 namespace win32 {
 namespace {
@@ -14,7 +13,7 @@ constexpr UINT_PTR kHookId = 1;
 
 }  // namespace
 
-WindowedControl::WindowedControl(const ui::ControlDescription& description, Panel& panel)
+WindowedControl::WindowedControl(const ui::ControlDescription& description, ControlHost& panel)
     : Control(description, panel) {}
 
 WindowedControl::~WindowedControl() = default;

@@ -38,7 +38,7 @@ class WindowedControl : public Control, private MessageTarget {
   virtual bool DrawItem(const DRAWITEMSTRUCT&) { return false; }
 
  protected:
-  WindowedControl(const ui::ControlDescription& description, Panel& panel);
+  WindowedControl(const ui::ControlDescription& description, ControlHost& panel);
   ~WindowedControl();
 
   // Makes the window of the class, with the described state and font and the style bits given
