@@ -6,14 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/application_tree.h"
 #include "bench/timing.h"
-#include "install/crc32.h"
 #include "install/extraction.h"
 #include "win32/handle.h"
 #include "win32/text.h"
@@ -21,31 +19,6 @@
 #include "win32/win32_system.h"
 
 namespace {
-
-// Sizes spread like an application's: many small files, a few large ones.
-std::vector<install::PayloadFile> MakeTree(win32::Win32System& os, const std::string& target,
-                                           std::size_t files, std::uint64_t bytes) {
-  std::mt19937 random(862);
-  std::vector<double> weights(files);
-  double total = 0;
-  for (double& weight : weights) total += weight = std::pow(random() % 1000 + 1, 3.0);
-  std::vector<install::PayloadFile> catalogue;
-  std::string data;
-  os.MakeDirectory(target + "duzozudiv");
-  for (std::size_t i = 0; i < files; ++i) {
-    std::string folder = "duzozudiv\\m";
-    folder += std::to_string(i % 40);
-    os.MakeDirectory(target + folder);
-    const std::string name = folder + "\\f" + std::to_string(i) + ".dat";
-    data.resize(static_cast<std::size_t>(static_cast<double>(bytes) * weights[i] / total));
-    for (char& byte : data) byte = static_cast<char>(random());
-    os.WriteFile(target + name, data);
-    std::string stored = name;
-    std::replace(stored.begin(), stored.end(), '\\', '/');
-    catalogue.push_back({stored, static_cast<std::uint32_t>(data.size()), install::Crc32(data)});
-  }
-  return catalogue;
-}
 
 // Every file opened, read to its end in pieces of the same size as the check's, closed.
 void ReadAll(const std::string& target, const std::vector<install::PayloadFile>& catalogue) {
@@ -83,7 +56,8 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<install::PayloadFile> catalogue;
   try {
     os.MakeDirectory(target);
-    catalogue = MakeTree(os, target, static_cast<std::size_t>(_wtoi(argv[2])), _wtoi64(argv[3]));
+    catalogue = bench::MakeApplicationTree(os, target, static_cast<std::size_t>(_wtoi(argv[2])),
+                                            _wtoi64(argv[3]));
     for (int round = 0; round < rounds; ++round) {
       checks.push_back(bench::Seconds([&] {
         install::Extraction extraction(os, pump, target.substr(0, 3),
