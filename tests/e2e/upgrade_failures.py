@@ -2,7 +2,7 @@
 program made first and whose application has ended. Whatever stops the next version (its
 program file damaged on the way, a disk that another program fills, the installer ended by
 force, an archive program that hangs), the earlier installation is byte-identical afterwards,
-each file's mode and time included, and nothing of the installer's own stays.
+each file's time and attributes included, and nothing of the installer's own stays.
 
 Each case prints a line starting with "summary:" that gives the time from Install to the
 verdict, the text shown and what the comparison of the earlier installation found."""
@@ -11,8 +11,8 @@ import contextlib
 import hashlib
 import os
 import pathlib
-import re
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -33,13 +33,26 @@ DISK_FULL = FAILED + "磁盘 D: 已满。请清理磁盘空间后重新运行安
 # list of what the extraction creates, written just before it starts.
 SET_ASIDE = "previous"
 NEW_ENTRIES = pathlib.PurePath(SET_ASIDE, "new-entries.txt")
-# The extraction's programs as Wine shows them: by their Windows paths.
-EXTRACTION_PROGRAM = re.compile(r"(^|\\)(cmd|7z)\.exe( |$)", re.IGNORECASE)
+# The extraction's programs: the command interpreter and 7-Zip.
+EXTRACTION_PROGRAMS = ("cmd.exe", "7z.exe")
+
+
+def file_facts(path):
+    """SHA-256, modification time and the attributes Windows programs see: Wine keeps read-only
+    as the owner's write permission and the others in an extended attribute. The rest of the
+    mode is Wine's image of the file's security, which the installer's takeover sets and gives
+    back, not the file's own."""
+    facts = path.stat()
+    try:
+        attributes = os.getxattr(path, "user.DOSATTRIB")
+    except OSError:
+        attributes = b""
+    return (hashlib.sha256(path.read_bytes()).hexdigest(), facts.st_mtime_ns,
+            not facts.st_mode & 0o200, attributes)
 
 
 class Earlier:
-    """The earlier installation as it lies on the disk: each file's SHA-256, mode and time, and
-    every folder."""
+    """The earlier installation as it lies on the disk: each file's facts, and every folder."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -54,22 +67,23 @@ class Earlier:
             if path.is_dir():
                 folders.add(name)
             else:
-                facts = path.stat()
-                files[name] = (hashlib.sha256(path.read_bytes()).hexdigest(), facts.st_mode,
-                               facts.st_mtime_ns)
+                files[name] = file_facts(path)
         return files, folders
 
     def expect_same(self, when, leftovers=()):
         """Fails unless every file is as it was, no file or folder is missing or added (but
         the leftovers named, files of the installer's own), and returns the summary."""
         files, folders = self._look()
-        changed = sorted(name for name, facts in self.files.items() if files.get(name) != facts)
+        changed = [(name, facts, files.get(name)) for name, facts in sorted(self.files.items())
+                   if files.get(name) != facts]
         added = sorted(set(files) - set(self.files) - set(leftovers))
-        expect(not changed, f"{when}: files of the earlier installation changed: {changed}")
+        expect(not changed, f"{when}: {len(changed)} files of the earlier installation changed, "
+                            f"the first (SHA-256, time, read-only, attributes, before and after): "
+                            f"{changed[:3]}")
         expect(not added, f"{when}: files added to the earlier installation: {added}")
         expect(folders == self.folders,
                f"{when}: folders {sorted(folders ^ self.folders)} added or missing")
-        return (f"{len(self.files)} files, SHA-256, mode and time identical {when} "
+        return (f"{len(self.files)} files, SHA-256, time and attributes identical {when} "
                 f"(SHA-256 of the list {self.digest[:16]}…)")
 
 
@@ -93,8 +107,37 @@ def upgrade_over_earlier(args, stamp, disk=None):
         yield run, upgrade, t, Earlier(t)
 
 
+def program_name(arguments):
+    """The file name of the Windows program a process runs, in lower case, from its arguments:
+    Wine shows a program by its Windows path, and one just started as the Wine loader followed
+    by the command line it was given ("7z x ...")."""
+    words = [word.decode(errors="replace") for word in arguments if word]
+    if len(words) > 1 and pathlib.PurePosixPath(words[0]).name.startswith("wine"):
+        words = words[1:]
+    if not words:
+        return ""
+    name = words[0].replace("/", "\\").rsplit("\\", 1)[-1].lower()
+    return name if name.endswith(".exe") else name + ".exe"
+
+
+def programs(machine, names):
+    """Process id and command line of the machine's processes that run one of the programs."""
+    found = []
+    for pid in machine.pids():
+        with contextlib.suppress(OSError):
+            arguments = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+            if program_name(arguments) in names:
+                found.append((pid, b" ".join(arguments).decode(errors="replace").strip()))
+    return found
+
+
+def pid_of(machine, name):
+    found = programs(machine, (name,))
+    return found[0][0] if found else None
+
+
 def extraction_programs(machine):
-    return [p for p in machine.processes() if EXTRACTION_PROGRAM.search(p)]
+    return [line for _, line in programs(machine, EXTRACTION_PROGRAMS)]
 
 
 def summary(case, run, message, comparison):
@@ -213,16 +256,6 @@ def case_disk_filled(args):
         expect_window_usable(run)
 
 
-def pid_of(machine, name):
-    """The process id of the machine's Windows program whose path ends in name."""
-    for pid in machine.pids():
-        with contextlib.suppress(OSError):
-            arguments = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
-            if arguments and arguments[0].decode(errors="replace").lower().endswith(name):
-                return pid
-    return None
-
-
 def case_killed(args):
     """The installer ended by force while 7-Zip writes the next version, then run again: its
     first message says the earlier installation is back, and it is, before the next version is
@@ -231,7 +264,7 @@ def case_killed(args):
         w = run.open(upgrade)
         run.agree()
         run.install()
-        archiver = wait_until(lambda: pid_of(run.machine, "\\7z.exe"), 60, "7-Zip to run",
+        archiver = wait_until(lambda: pid_of(run.machine, "7z.exe"), 60, "7-Zip to run",
                               interval=0.005)
         installer = pid_of(run.machine, "installer.exe")
         expect(installer, "the installer's process was not found")
@@ -272,44 +305,81 @@ def case_killed(args):
         print("then the next version was installed")
 
 
+def helper(args, name):
+    return pathlib.Path(args.probe).with_name(name)
+
+
+class HoldWatch:
+    """When the installer holds the folder against deletion and when it lets go, as
+    folder_hold.exe sees it from another process, stamped with the monotonic clock."""
+
+    def __init__(self, run, folder):
+        self.changes = []
+        self.process = run.machine.start(helper(run.args, "folder_hold.exe"), folder, "600",
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.changes.append((time.monotonic(), line.decode().strip()))
+
+    def state(self):
+        return self.changes[-1][1] if self.changes else None
+
+    def close(self):
+        self.process.kill()
+        self.process.wait(10)
+
+
 def case_hung_archiver(args):
-    """7-Zip stops half-way (held by the test, as a hung program would be): the installer gives
-    up on it, ends the command interpreter and 7-Zip before it says so, puts the earlier
-    installation back, and gives the folder back only after they have ended."""
+    """7-Zip hangs half-way (its threads suspended, as the system sees a hung program): the
+    installer gives up on it, ends the command interpreter and 7-Zip before it says so, puts
+    the earlier installation back, and lets go of the folder only after they have ended."""
     with upgrade_over_earlier(args, "upgrade-hung") as (run, upgrade, t, earlier):
         run.open(upgrade)
         run.agree()
         run.install()
-        archiver = wait_until(lambda: pid_of(run.machine, "\\7z.exe"), 60, "7-Zip to run",
+        archiver = wait_until(lambda: pid_of(run.machine, "7z.exe"), 60, "7-Zip to run",
                               interval=0.002)
         probe = t / "duzozudiv" / "zerarivur.exe"
         wait_until(probe.exists, 30, "7-Zip to write zerarivur.exe", interval=0.0005)
+        # Stopped at once from outside, then suspended as the system knows it, and let run into
+        # the suspension: a program stopped only from outside could not be ended by the system.
         os.kill(archiver, signal.SIGSTOP)
-        stopped = time.monotonic()
-        state = pathlib.Path(f"/proc/{archiver}/stat").read_text().rsplit(")", 1)[1].split()[0]
-        expect(state == "T", f"7-Zip was not stopped (state {state})")
-        print(f"7-Zip stopped {stopped - run.pressed:.1f} s after Install")
-
-        seen = []  # (when, programs running, folder marker)
+        suspended = run.machine.run(helper(args, "suspend_program.exe"), "7z.exe", timeout=60)
+        os.kill(archiver, signal.SIGCONT)
+        expect(suspended.returncode == 0, f"7-Zip's threads were not suspended: {suspended}")
+        print(f"7-Zip hung {time.monotonic() - run.pressed:.1f} s after Install "
+              f"({suspended.stdout.decode().strip()} threads suspended)")
+        hold = HoldWatch(run, "d:\\duzozudiv")
+        running = []  # (when, the extraction's programs seen)
         stop = threading.Event()
 
         def watch():
             while not stop.is_set():
-                with contextlib.suppress(OSError):
-                    seen.append((time.monotonic(), len(extraction_programs(run.machine)),
-                                 os.listxattr(t), oct(t.stat().st_mode)))
+                running.append((time.monotonic(), extraction_programs(run.machine)))
                 time.sleep(0.02)
 
         watcher = threading.Thread(target=watch, daemon=True)
         watcher.start()
         try:
+            wait_until(lambda: hold.state() == "held", 30, "the folder to be seen held")
             message, text = first_message(run, 240, "the message that the extraction failed")
-            programs = extraction_programs(run.machine)
+            shown = extraction_programs(run.machine)
+            freed = wait_until(lambda: [when for when, state in hold.changes if state == "free"],
+                               10, "the folder to be let go")[0]
         finally:
             stop.set()
             watcher.join(5)
-        print("seen:", [s for i, s in enumerate(seen) if i == 0 or s[1:] != seen[i - 1][1:]])
-        expect(not programs, f"running as the message shows: {programs}")
+            hold.close()
+        expect(not shown, f"running as the message shows: {shown}")
+        last = max((when for when, seen in running if seen), default=None)
+        expect(last is not None, "the extraction's programs were never seen running")
+        print(f"the extraction's programs last seen {message.when - last:.2f} s before the "
+              f"message; the folder let go {freed - last:.2f} s after them")
+        expect(freed > last, "the folder was let go while the extraction's programs still ran")
         expect(text.startswith(FAILED) and text.endswith("\n" + RESTORED),
                f"the message is {text!r}")
         compared = earlier.expect_same("before and after")
