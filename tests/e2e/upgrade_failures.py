@@ -268,6 +268,9 @@ def case_killed(args):
                               interval=0.005)
         installer = pid_of(run.machine, "installer.exe")
         expect(installer, "the installer's process was not found")
+        # Once 7-Zip has written the first file over the set-aside one: a mix of both versions.
+        wait_until((t / "duzozudiv" / APP).exists, 30, "7-Zip to write the main program",
+                   interval=0.0005)
         os.kill(installer, signal.SIGKILL)
         killed = time.monotonic()
         set_aside = [p for p in (t / SET_ASIDE).rglob("*")
