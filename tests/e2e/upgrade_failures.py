@@ -22,7 +22,7 @@ from installer_user import (APP, CLOSE_FACE, NORMAL, TEMPORARY, Run, application
                             end_application, expect, expect_installed, installed_files,
                             payload_files, target)
 from spliced_programs import spliced_copy
-from wine_harness import Failure, near, small_disk, wait_until
+from wine_harness import near, small_disk, wait_until
 
 FAILED = "解压安装文件失败："
 RESTORED = "原来安装的系统已经恢复，可以继续使用。"
