@@ -140,9 +140,9 @@ def extraction_programs(machine):
     return [line for _, line in programs(machine, EXTRACTION_PROGRAMS)]
 
 
-def summary(case, run, message, comparison):
+def summary(case, run, message, text, comparison):
     print(f"summary: {case}: verdict {message.when - run.pressed:.1f} s after Install: "
-          f"{message.text!r}; earlier installation: {comparison}", flush=True)
+          f"{text!r}; earlier installation: {comparison}", flush=True)
 
 
 def first_message(run, timeout, what):
@@ -180,7 +180,7 @@ def case_damaged_download(args):
         run.expect_text_shown(text)
         compared = earlier.expect_same("before and after")
         expect_nothing_left(run, t)
-        summary("damaged download", run, message, compared)
+        summary("damaged download", run, message, text, compared)
         expect_window_usable(run)
 
 
@@ -252,7 +252,7 @@ def case_disk_filled(args):
         finally:
             filler.stop()
         run.expect_text_shown(text)
-        summary("disk filled", run, message, compared)
+        summary("disk filled", run, message, text, compared)
         expect_window_usable(run)
 
 
@@ -299,7 +299,7 @@ def case_killed(args):
                                        leftovers=TEMPORARY)
         expect(not (t / SET_ASIDE).exists(), "the folder of set-aside files is still there")
         run.expect_text_shown(text)
-        summary("killed", run, message, compared)
+        summary("killed", run, message, text, compared)
         run.dismiss_message()
         expect_installed(run, "d", args.install_lines)
         installed = installed_files(t)
@@ -388,5 +388,5 @@ def case_hung_archiver(args):
         compared = earlier.expect_same("before and after")
         expect_nothing_left(run, t)
         run.expect_text_shown(text)
-        summary("hung archive program", run, message, compared)
+        summary("hung archive program", run, message, text, compared)
         expect_window_usable(run)
