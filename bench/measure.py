@@ -200,6 +200,36 @@ def measure_extraction_check(machine, tree):
             f"ratio {float(check) / float(read):.2f} (target ≤ 1 s and ≤ 1.5)")
 
 
+def measure_integrity_check(machine, tree):
+    """The check of the payload against its stored digest, as the installer makes it before
+    writing anything, on the bench program's payload of the real size."""
+    subprocess.run(["cmake", "--build", str(tree), "-j2", "--target", "integrity_check"],
+                   check=True, stdout=subprocess.DEVNULL)
+    out = machine.run(tree / "bench" / "integrity_check.exe", windows_path(tree / "installer.exe"),
+                      "5", timeout=300)
+    if out.returncode != 0:
+        raise harness.Failure(f"integrity_check failed: {out.stderr.decode(errors='replace')}")
+    seconds, size = out.stdout.decode().split()
+    return ("payload checked against its stored SHA-256 before anything is written",
+            f"{float(seconds):.2f} s", f"payload {int(size) / 1e6:.1f} MB, read where the program "
+            "is mapped; target ≤ 1 s")
+
+
+def measure_set_aside(machine, tree):
+    """The earlier installation's files set aside before the extraction and put back after a
+    failure, on a tree of the real payload's file count and size on drive D:."""
+    subprocess.run(["cmake", "--build", str(tree), "-j2", "--target", "set_aside_moves"],
+                   check=True, stdout=subprocess.DEVNULL)
+    out = machine.run(tree / "bench" / "set_aside_moves.exe", "D:\\aside", "2228",
+                      str(PAYLOAD_SIZE), "5", timeout=600)
+    if out.returncode != 0:
+        raise harness.Failure(f"set_aside_moves failed: {out.stderr.decode(errors='replace')}")
+    aside, back, files, folders = out.stdout.decode().split()
+    return ("earlier installation set aside, then put back (renamed on its disk and back)",
+            f"{float(aside):.2f} s + {float(back):.2f} s",
+            f"{files} files in {int(folders) - 1} folders, {PAYLOAD_SIZE / 1e6:.1f} MB")
+
+
 def windows_path(path):
     """The path under Wine, where this machine's files are on drive Z:."""
     return "Z:" + str(path).replace("/", "\\")
@@ -240,6 +270,8 @@ def main():
             raise harness.Failure(f"payload_write failed: {out.stderr.decode(errors='replace')}")
         write, copy, size = out.stdout.split()
         check_row = measure_extraction_check(machine, tree)
+        integrity_row = measure_integrity_check(machine, tree)
+        set_aside_row = measure_set_aside(machine, tree)
     finally:
         machine.close()
         display.close()
@@ -247,6 +279,8 @@ def main():
     rows.append(("payload resource written to its file", f"{int(size) / write / 1e6:.0f} MB/s",
                  f"plain file copy {int(size) / copy / 1e6:.0f} MB/s; ratio {copy / write:.2f} (target ≥ 0.9)"))
     rows.append(check_row)
+    rows.append(integrity_row)
+    rows.append(set_aside_row)
 
     peak, baseline, total, archive = measure_installation(tgt, tree, cache)
     rows.append(("peak private memory during an installation", f"{peak / 1024:.1f} MB",

@@ -42,14 +42,18 @@ std::string FindPath(const std::string& target, const std::string& name, Operati
 
 }  // namespace
 
-PayloadPlacement PlacePayload(const std::vector<PayloadFile>& files, const std::string& target,
+PayloadPlacement PlacePayload(const PayloadCatalogue& catalogue, const std::string& target,
                               OperatingSystem& os) {
   PayloadPlacement placement;
   placement.folders.push_back(target);
-  placement.files.reserve(files.size());
-  for (const PayloadFile& file : files)
+  placement.files.reserve(catalogue.files.size());
+  for (const PayloadFile& file : catalogue.files)
     placement.files.push_back(
         {FindPath(target, file.name, os, placement.folders), file.size, file.crc32});
+  // A folder entry, empty folders included: its name ends with '/', so the folder itself is
+  // added on the way.
+  for (const std::string& name : catalogue.names)
+    if (!name.empty() && name.back() == '/') FindPath(target, name, os, placement.folders);
   return placement;
 }
 

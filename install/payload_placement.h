@@ -19,13 +19,15 @@ struct PlacedFile {
 
 struct PayloadPlacement {
   std::vector<PlacedFile> files;     // in archive order, the order in which they are extracted
-  std::vector<std::string> folders;  // the target folder, then each folder a file lies in, once
+  // The target folder, then each folder a file lies in and each folder entry, once: every
+  // folder the extraction makes.
+  std::vector<std::string> folders;
 };
 
 // Throws Failure, as a failed extraction, for a name that is not valid GBK or that breaks a rule
 // of install/entry_names.h (the install sequence has named the entry before, with
 // CheckPayloadNames).
-PayloadPlacement PlacePayload(const std::vector<PayloadFile>& files, const std::string& target,
+PayloadPlacement PlacePayload(const PayloadCatalogue& catalogue, const std::string& target,
                               OperatingSystem& os);
 
 }  // namespace install

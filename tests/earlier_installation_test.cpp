@@ -8,6 +8,8 @@
 
 #include "install/failure_texts.h"
 #include "install/set_aside.h"
+#include "tests/doubles/code_page_936.h"
+#include "tests/doubles/test_archive.h"
 #include "tests/test_window.h"
 
 namespace {
@@ -105,6 +107,40 @@ TEST(EarlierInstallation, FailedExtractionPutsEveryReplacedFileBack) {
     // The folder is given back once everything is back.
     EXPECT_GT(w.Logged("restore " + std::string(kTarget)), put_back);
   }
+}
+
+// The archive program makes the payload's empty folders too: a failed fresh installation takes
+// them away with the rest.
+TEST(EarlierInstallation, FailedFreshInstallationLeavesNoFolderBehind) {
+  doubles::TestWindow w;
+  w.os.AddDrive("d:");
+  w.os.resources = doubles::ProgramResources();
+  std::vector<doubles::ArchiveEntry> entries = {{"duzozudiv/", ""},
+                                                {doubles::ToGbk("duzozudiv/客户端/"), ""},
+                                                {"duzozudiv/server/logs/", ""}};
+  for (const auto& [path, bytes] : doubles::kExtractedFiles) {
+    std::string name = "duzozudiv/" + path;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    entries.push_back({doubles::ToGbk(name), bytes});
+  }
+  const std::string payload = doubles::StoredArchive(entries);
+  w.os.resources["DUZOZUDIV"] = payload;
+  w.os.resources["DUZOZUDIVSHA256"] = doubles::MemorySystem::DigestOf(payload);
+  w.os.extraction.probe_after_ms.reset();
+  w.os.extraction.status = 2;
+  w.clock.At(1'500, [&w] {
+    for (const char* folder : {"server\\", "server\\logs\\"}) w.os.directories.insert(X(folder));
+  });
+  w.Open();
+  w.Agree();
+  ASSERT_EQ(w.toolkit.Click("btnInstall"), "btnInstall");
+  ASSERT_EQ(w.toolkit.messages.size(), 1u);
+  Paths left;
+  for (const std::string& folder : w.os.directories)
+    if (folder.starts_with(kTarget)) left.push_back(folder);
+  for (const auto& [path, bytes] : w.os.files)
+    if (path.starts_with(kTarget)) left.push_back(path);
+  EXPECT_EQ(left, Paths{kTarget});
 }
 
 // Set aside on the same disk, so the room check counts every replaced file whole: an upgrade

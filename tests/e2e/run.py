@@ -24,6 +24,8 @@ from installer_user import (AGREE, AGREE_FACE, APP, AWAY, BOX, BOX_REGION, CLOSE
                             payload_files, target)
 from linked_folders import case_linked_folder
 from spliced_programs import damaged_copy, last_deflated_entry, spliced_copy
+from upgrade_failures import (case_damaged_download, case_disk_filled, case_hung_archiver,
+                              case_killed)
 from wine_harness import Failure, hex_colour, near, wait_until
 
 # The messages' texts, as the user reads them.
@@ -283,36 +285,18 @@ def case_damaged_payload(args, damage):
         expect(text.startswith(expected), f"the message is {text!r}, not {expected!r}…")
         run.expect_text_shown(text)
         t = target(run.machine, "d")
-        for name in TEMPORARY:
-            expect(not (t / name).exists(), f"{name} was left behind")
-        if damage == "archive":
-            left = sorted(str(p.relative_to(t)) for p in t.rglob("*")) if t.exists() else []
-            expect(not left, f"written before the archive was found damaged: {left}")
-        else:
-            # The launcher is written once the extracted files are all right, before the setup
-            # program is waited for: a damaged file is found before it, a missing setup
-            # program (one the payload does not list) after it.
-            expect((t / "install.bat").exists() == (damage == "probe"),
-                   "install.bat written when it should not be, or not written")
-        if damage == "entry":
-            report_damaged_entry(args.payload, t)
+        # Nothing of the run stays on a fresh disk: an archive that cannot be read is refused
+        # before anything is written; what a failed extraction wrote (the launcher included,
+        # which a missing setup program finds written) is removed again, and so are the
+        # folders it made and the folder of set-aside files.
+        left = sorted(str(p.relative_to(t)) for p in t.rglob("*")) if t.exists() else []
+        expect(not left, f"left behind: {left}")
         expect(applications(run.machine) == 0, "the application was launched")
         run.move_message_aside()
         expect(abs(run.display_ems() - installing) < 0.5, "the display changed")
         run.dismiss_message()
         wait_until(lambda: near(run.face(CLOSE_FACE), NORMAL), 5, "Close to be enabled")
         expect(not near(run.face(INSTALL_FACE), NORMAL), "Install is enabled")
-
-
-def report_damaged_entry(payload, folder):
-    """Prints what 7-Zip made of the damaged entry and whether it went on past it."""
-    archive = pathlib.Path(payload).read_bytes()
-    name, _, _ = last_deflated_entry(archive)
-    path = folder.joinpath(*name.decode("gbk").split("/"))
-    state = f"{path.stat().st_size} bytes" if path.exists() else "absent"
-    later = folder / "duzozudiv" / "客户端" / "skin" / "logo.bmp"
-    print(f"7-Zip left the damaged {name.decode('gbk')}: {state}; "
-          f"the entries after it extracted: {later.exists()}")
 
 
 def pages(size):
@@ -703,6 +687,10 @@ CASES = {
     "low-space": case_low_space,
     "archive-program-removed": case_archive_program_removed,
     "upgrade-in-use": case_upgrade_in_use,
+    "upgrade-damaged-download": case_damaged_download,
+    "upgrade-disk-filled": case_disk_filled,
+    "upgrade-killed": case_killed,
+    "upgrade-hung-archiver": case_hung_archiver,
     "second-copy": case_second_copy,
     "second-installation": case_second_installation,
     "responsive": case_responsive,

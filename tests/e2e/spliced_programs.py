@@ -1,7 +1,10 @@
 """Copies of the installer with its payload replaced in place by other bytes of the same size,
 for the end-to-end cases: the payload damaged as a bad download or medium would damage it, or
-the payload's next version."""
+the payload's next version. The program compares its payload with the SHA-256 digest stored
+beside it, so a copy carries the new payload's digest, as the build would store it, unless it
+keeps the old one: a program file damaged on its way to the user."""
 
+import hashlib
 import pathlib
 import struct
 
@@ -27,9 +30,9 @@ def last_deflated_entry(archive):
     return found
 
 
-def spliced_copy(installer, payload, replacement, path):
+def spliced_copy(installer, payload, replacement, path, keep_digest=False):
     """A copy of the program at path with its payload replaced in place by other bytes of the
-    same size."""
+    same size, and its stored digest by theirs unless keep_digest."""
     program = bytearray(pathlib.Path(installer).read_bytes())
     archive = pathlib.Path(payload).read_bytes()
     start = program.find(archive[:4096])
@@ -38,6 +41,13 @@ def spliced_copy(installer, payload, replacement, path):
     expect(replacement != archive and len(replacement) == len(archive),
            "the replacement is the payload itself or not of its size")
     program[start:start + len(archive)] = replacement
+    # The digest is stored as 64 lower-case hexadecimal digits, once.
+    digest = hashlib.sha256(archive).hexdigest().encode()
+    at = program.find(digest)
+    expect(at >= 0 and program.find(digest, at + 1) < 0,
+           "the payload's digest was not found once in the program file")
+    if not keep_digest:
+        program[at:at + len(digest)] = hashlib.sha256(replacement).hexdigest().encode()
     path = pathlib.Path(path)
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(program)
