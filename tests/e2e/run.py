@@ -8,13 +8,16 @@ Exit code 0: passed; 1: failed; 77: cannot run on this machine (skipped, with th
 
 import argparse
 import contextlib
+import ctypes
 import os
 import pathlib
 import re
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import wine_harness as harness
@@ -339,25 +342,55 @@ def case_low_space(args):
             expect(ems > 10, f"the display shows {ems:.1f} em, not the progress text")
 
 
+def remove_when_created(folder, name, removed):
+    """Removes folder/name the moment it is created, as a security program that scans every new
+    file removes a fresh program before it can run: told by the kernel (inotify), not polled,
+    so that no program started just after the write can load it first. Appends the moment of
+    each removal to `removed`; returns the thread, which ends once `removed` has an entry or
+    after 60 s."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    in_create, in_nonblock = 0x100, 0x800
+    descriptor = libc.inotify_init1(in_nonblock)
+    if descriptor < 0:
+        raise Failure(f"inotify: errno {ctypes.get_errno()}")
+
+    def watch():
+        try:
+            end = time.monotonic() + 60
+            # The folder is made by the installer once Install is pressed.
+            while not folder.exists() and time.monotonic() < end:
+                time.sleep(0.001)
+            if libc.inotify_add_watch(descriptor, bytes(folder), in_create) < 0:
+                return
+            while not removed and time.monotonic() < end:
+                if (folder / name).exists():
+                    with contextlib.suppress(FileNotFoundError):
+                        (folder / name).unlink()
+                        removed.append(time.monotonic())
+                    continue
+                select.select([descriptor], [], [], 0.05)
+                with contextlib.suppress(BlockingIOError):
+                    os.read(descriptor, 4096)
+        finally:
+            os.close(descriptor)
+
+    thread = threading.Thread(target=watch, daemon=True)
+    thread.start()
+    return thread
+
+
 def case_archive_program_removed(args):
-    """A security program removes 7z.exe as soon as it is written. The installer says so as
-    soon as the script ends, starts nothing and removes its temporary files."""
+    """A security program removes 7z.exe as soon as it is written. The installer says so before
+    anything runs it, starts nothing and removes its temporary files."""
     with Run(args, ["d"], "archive-program-removed") as run:
         run.open()
         run.agree()
         t = target(run.machine, "d")
-        program = t / "7z.exe"
         removed = []
-
-        def remove():
-            with contextlib.suppress(FileNotFoundError):
-                program.unlink()
-                removed.append(time.monotonic())
-            return removed or run.window.log.messages
-
+        watcher = remove_when_created(t, "7z.exe", removed)
         run.install()
-        wait_until(remove, 30, "7z.exe to be written", interval=0.005)
-        expect(removed, "a message came before 7z.exe was written")
+        watcher.join(60)
+        expect(removed, "7z.exe was never written")
         print(f"7z.exe removed {removed[0] - run.pressed:.1f} s after Install was pressed")
         text = run.verdict(30, "the message that the archive program was removed")
         expect(text == REMOVED, f"the message is {text!r}")
