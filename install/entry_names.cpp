@@ -100,6 +100,16 @@ NameFault PartFault(std::string_view part) {
   return NameFault::kNone;
 }
 
+}  // namespace
+
+std::string FoldedName(std::string_view utf8) {
+  std::string folded;
+  for (std::size_t at = 0; at < utf8.size();) AppendUtf8(folded, FoldCase(NextCodePoint(utf8, at)));
+  return folded;
+}
+
+namespace {
+
 // One path the names make: an entry's own, or a folder above it.
 struct PathRecord {
   std::string folded;  // UTF-8, each letter as its capital

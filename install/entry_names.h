@@ -60,6 +60,10 @@ NameVerdict CheckEntryNames(const std::vector<std::string>& names);
 // kMeasuredTargetFolder ('/' as '\', a folder's own trailing '/' not counted).
 std::size_t WindowsPathLength(std::string_view name);
 
+// The text as Windows compares names, each letter as its capital (the letters of code page 936
+// that have a case pair, and Latin-1): two paths name one entry when these agree.
+std::string FoldedName(std::string_view utf8);
+
 // Whether ZIP external attributes mark the entry as a link: a Unix symbolic link in the high
 // 16 bits (S_IFLNK), or a Windows reparse point in the low ones.
 bool MarksLink(std::uint32_t external_attributes);

@@ -101,37 +101,42 @@ std::optional<std::string> SetAside::RecoverEndedRun(OperatingSystem& os) {
   return std::string(kEndedRunRestoredText);
 }
 
-// What exists is taken from one listing: a file taken for missing would be lost, deleted as new
-// when the earlier installation is put back.
+// What exists is taken from one listing, its names compared as Windows compares them: a file
+// taken for missing would be lost, deleted as new when the earlier installation is put back. A
+// file is set aside, and put back, under the name it has on disk.
 void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& files,
                        const std::vector<std::string>& folders) {
-  std::vector<std::string> existing;
-  for (const TreeEntry& entry : os.ListTree(target_)) {
+  std::vector<std::pair<std::string, std::string>> existing;  // folded name, name on disk
+  for (TreeEntry& entry : os.ListTree(target_)) {
     // What an earlier run set aside and was not put back would be mixed with this run's; its
     // empty folders and its list are used again.
     if (entry.path.starts_with(folder_) && !entry.folder && entry.path != folder_ + kNewEntriesFile)
       throw base::Failure(SetAsideLeftText(folder_));
-    existing.push_back(entry.path);
+    existing.emplace_back(FoldedName(entry.path), std::move(entry.path));
   }
   std::sort(existing.begin(), existing.end());
-  auto exists = [&existing](const std::string& path) {
-    return std::binary_search(existing.begin(), existing.end(), path);
+  auto on_disk = [&existing](const std::string& path) -> const std::string* {
+    const std::string folded = FoldedName(path);
+    auto found = std::lower_bound(existing.begin(), existing.end(),
+                                  std::pair<std::string, std::string>(folded, {}));
+    return found != existing.end() && found->first == folded ? &found->second : nullptr;
   };
   prepared_ = true;
   os.MakeDirectory(folder_);
   if (!os.DirectoryExists(folder_)) throw base::Failure(SetAsideFolderFailedText(folder_));
   for (const std::string& file : files) {
-    if (!exists(file)) {
+    const std::string* earlier = on_disk(file);
+    if (!earlier) {
       created_.push_back(file);
       continue;
     }
-    const std::string copy = CopyOf(file);
+    const std::string copy = CopyOf(*earlier);
     MakeFoldersFor(os, copy);
-    os.MoveEntry(file, copy);
-    moved_.push_back({file, copy});
+    os.MoveEntry(*earlier, copy);
+    moved_.push_back({*earlier, copy});
   }
   for (const std::string& folder : folders)
-    if (folder != target_ && !exists(folder)) created_.push_back(folder);
+    if (folder != target_ && !on_disk(folder)) created_.push_back(folder);
   std::string list;
   for (const std::string& entry : created_) (list += entry.substr(target_.size())) += '\n';
   os.WriteFile(folder_ + kNewEntriesFile, list);

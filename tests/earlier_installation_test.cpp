@@ -143,6 +143,26 @@ TEST(EarlierInstallation, FailedFreshInstallationLeavesNoFolderBehind) {
   EXPECT_EQ(left, Paths{kTarget});
 }
 
+// Windows names a file whatever the letter case: an earlier file spelled otherwise than the
+// payload spells it is the one the extraction replaces, set aside and put back under its own name.
+TEST(EarlierInstallation, FileSpelledInOtherLettersIsSetAsideToo) {
+  Upgrade w;
+  const std::string spelled = X("ZERARIVUR.EXE");
+  w.os.files[spelled] = "MZ earlier probe";
+  w.os.files.erase(X("zerarivur.exe"));
+  w.os.extraction.probe_after_ms.reset();
+  w.os.extraction.status = 2;
+  std::string listed;
+  w.os.after_write = [&w, &listed](const std::string& path) {
+    if (path.ends_with(install::kNewEntriesFile)) listed = w.os.files.at(path);
+  };
+  ASSERT_EQ(w.toolkit.Click("btnInstall"), "btnInstall");
+  EXPECT_LT(w.Logged("move " + spelled + " -> " + Aside(spelled)), w.os.log.size());
+  EXPECT_EQ(w.os.files.at(spelled), "MZ earlier probe");
+  // Not taken for a file the extraction creates, which would be deleted as new.
+  EXPECT_EQ(listed.find("zerarivur"), std::string::npos) << listed;
+}
+
 // Set aside on the same disk, so the room check counts every replaced file whole: an upgrade
 // that fits only if the earlier files made room is refused before anything is written.
 TEST(EarlierInstallation, RoomCountsEveryReplacedFileWhole) {
