@@ -211,8 +211,30 @@ std::vector<SetAside::Moved> SetAside::Restore(OperatingSystem& os, const std::v
       if (cause.empty()) cause = failure.what();
     }
   }
-  RemoveFolders(os, std::move(folders));
+  RemoveFoldersLeft(os, std::move(folders));
   return failed;
+}
+
+// A program that has just ended may still hold one of them as its working folder for a moment
+// (the second script's command interpreter, in the extracted folder): what is left is tried again
+// for a few seconds.
+void SetAside::RemoveFoldersLeft(OperatingSystem& os, std::vector<std::string> folders) {
+  constexpr std::uint64_t kRetryMs = 3'000;
+  constexpr std::uint32_t kRetryEveryMs = 100;
+  const std::uint64_t end = os.Milliseconds() + kRetryMs;
+  while (true) {
+    RemoveFolders(os, folders);
+    try {
+      // Only an empty folder can go: a link, or a folder that keeps something, is not waited for.
+      std::erase_if(folders, [&os](const std::string& folder) {
+        return !os.DirectoryExists(folder) || os.IsLink(folder) || !os.ListTree(folder).empty();
+      });
+    } catch (const std::exception&) {
+      return;
+    }
+    if (folders.empty() || os.Milliseconds() >= end) return;
+    os.Wait(kRetryEveryMs, nullptr, nullptr);
+  }
 }
 
 // The deepest first, so that each is empty when its turn comes.

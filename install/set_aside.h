@@ -59,6 +59,7 @@ class SetAside {
                              const std::vector<std::string>& created, std::string& cause);
   static std::string NotPutBack(const std::vector<Moved>& failed, const std::string& cause);
   void RemoveFolders(OperatingSystem& os, std::vector<std::string> folders);
+  void RemoveFoldersLeft(OperatingSystem& os, std::vector<std::string> folders);
   // The folders below the set-aside folder, then the set-aside folder itself.
   void RemoveOwnFolders(OperatingSystem& os, std::vector<std::string> folders);
 
