@@ -185,16 +185,21 @@ def measure_waiting(tgt, tree, cache):
         return extraction, (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
 
 
+def bench_program(machine, tree, name, *arguments, timeout):
+    """Builds the bench program and runs it under Wine; its output's fields, or a failure."""
+    subprocess.run(["cmake", "--build", str(tree), "-j2", "--target", name],
+                   check=True, stdout=subprocess.DEVNULL)
+    out = machine.run(tree / "bench" / f"{name}.exe", *arguments, timeout=timeout)
+    if out.returncode != 0:
+        raise harness.Failure(f"{name} failed: {out.stderr.decode(errors='replace')}")
+    return out.stdout.decode().split()
+
+
 def measure_extraction_check(machine, tree):
     """The check of the extracted files against the payload, beside just reading them once, on
     a tree of the real payload's file count and size on drive D:."""
-    subprocess.run(["cmake", "--build", str(tree), "-j2", "--target", "extraction_check"],
-                   check=True, stdout=subprocess.DEVNULL)
-    out = machine.run(tree / "bench" / "extraction_check.exe", "D:\\check", "2228",
-                      str(PAYLOAD_SIZE), "5", timeout=600)
-    if out.returncode != 0:
-        raise harness.Failure(f"extraction_check failed: {out.stderr.decode(errors='replace')}")
-    check, read, files, size = out.stdout.decode().split()
+    check, read, files, size = bench_program(machine, tree, "extraction_check", "D:\\check",
+                                             "2228", str(PAYLOAD_SIZE), "5", timeout=600)
     return ("extracted files checked against the payload (size, CRC-32)", f"{float(check):.2f} s",
             f"plain read of the same {files} files, {int(size) / 1e6:.1f} MB: {float(read):.2f} s; "
             f"ratio {float(check) / float(read):.2f} (target ≤ 1 s and ≤ 1.5)")
@@ -203,13 +208,8 @@ def measure_extraction_check(machine, tree):
 def measure_integrity_check(machine, tree):
     """The check of the payload against its stored digest, as the installer makes it before
     writing anything, on the bench program's payload of the real size."""
-    subprocess.run(["cmake", "--build", str(tree), "-j2", "--target", "integrity_check"],
-                   check=True, stdout=subprocess.DEVNULL)
-    out = machine.run(tree / "bench" / "integrity_check.exe", windows_path(tree / "installer.exe"),
-                      "5", timeout=300)
-    if out.returncode != 0:
-        raise harness.Failure(f"integrity_check failed: {out.stderr.decode(errors='replace')}")
-    seconds, size = out.stdout.decode().split()
+    seconds, size = bench_program(machine, tree, "integrity_check",
+                                  windows_path(tree / "installer.exe"), "5", timeout=300)
     return ("payload checked against its stored SHA-256 before anything is written",
             f"{float(seconds):.2f} s", f"payload {int(size) / 1e6:.1f} MB, read where the program "
             "is mapped; target ≤ 1 s")
@@ -218,13 +218,8 @@ def measure_integrity_check(machine, tree):
 def measure_set_aside(machine, tree):
     """The earlier installation's files set aside before the extraction and put back after a
     failure, on a tree of the real payload's file count and size on drive D:."""
-    subprocess.run(["cmake", "--build", str(tree), "-j2", "--target", "set_aside_moves"],
-                   check=True, stdout=subprocess.DEVNULL)
-    out = machine.run(tree / "bench" / "set_aside_moves.exe", "D:\\aside", "2228",
-                      str(PAYLOAD_SIZE), "5", timeout=600)
-    if out.returncode != 0:
-        raise harness.Failure(f"set_aside_moves failed: {out.stderr.decode(errors='replace')}")
-    aside, back, files, folders = out.stdout.decode().split()
+    aside, back, files, folders = bench_program(machine, tree, "set_aside_moves", "D:\\aside",
+                                                "2228", str(PAYLOAD_SIZE), "5", timeout=600)
     return ("earlier installation set aside, then put back (renamed on its disk and back)",
             f"{float(aside):.2f} s + {float(back):.2f} s",
             f"{files} files in {int(folders) - 1} folders, {PAYLOAD_SIZE / 1e6:.1f} MB")
