@@ -107,6 +107,14 @@ std::string FilesInUseText(const std::vector<std::string>& paths,
          "请关闭这些程序（包括正在运行的本系统），再重新运行安装程序。安装程序没有改动任何文件。";
 }
 
+std::string MovedCodeText(const std::string& folder, const std::vector<std::string>& files) {
+  std::string text = "安装文件夹里有不属于本系统的程序文件，为安全起见已把它们移到文件夹 \"" +
+                     folder + "\"：\n";
+  for (std::size_t i = 0; i < files.size() && i < kFilesListed; ++i) (text += files[i]) += '\n';
+  if (files.size() > kFilesListed) text += "……共 " + base::Decimal(files.size()) + " 个文件\n";
+  return text + "如果确实需要其中的文件，请联系软件供应商。";
+}
+
 std::string NoRoomText(const std::string& disk_root, std::uint64_t need, std::uint64_t free) {
   return "磁盘 " + Drive(disk_root) + " 的空间不够：安装需要 " + Megabytes(need, true) +
          " MB，现在只有 " + Megabytes(free, false) +

@@ -105,7 +105,8 @@ std::optional<std::string> SetAside::RecoverEndedRun(OperatingSystem& os) {
 // taken for missing would be lost, deleted as new when the earlier installation is put back. A
 // file is set aside, and put back, under the name it has on disk.
 void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& files,
-                       const std::vector<std::string>& folders) {
+                       const std::vector<std::string>& folders,
+                       const std::vector<std::string>& stray) {
   std::vector<std::pair<std::string, std::string>> existing;  // folded name, name on disk
   for (TreeEntry& entry : os.ListTree(target_)) {
     // What an earlier run set aside and was not put back would be mixed with this run's; its
@@ -131,9 +132,15 @@ void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& file
       continue;
     }
     const std::string copy = CopyOf(*earlier);
-    MakeFoldersFor(os, copy);
+    MakeFoldersFor(os, copy, folder_.size());
     os.MoveEntry(*earlier, copy);
     moved_.push_back({*earlier, copy});
+  }
+  for (const std::string& file : stray) {
+    const std::string copy = CopyOf(file);
+    MakeFoldersFor(os, copy, folder_.size());
+    os.MoveEntry(file, copy);
+    stray_.push_back({file, copy});
   }
   for (const std::string& folder : folders)
     if (folder != target_ && !on_disk(folder)) created_.push_back(folder);
@@ -142,8 +149,8 @@ void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& file
   os.WriteFile(folder_ + kNewEntriesFile, list);
 }
 
-void SetAside::MakeFoldersFor(OperatingSystem& os, const std::string& copy) {
-  for (std::size_t slash = copy.find('\\', folder_.size()); slash != std::string::npos;
+void SetAside::MakeFoldersFor(OperatingSystem& os, const std::string& copy, std::size_t below) {
+  for (std::size_t slash = copy.find('\\', below); slash != std::string::npos;
        slash = copy.find('\\', slash + 1)) {
     std::string folder = copy.substr(0, slash + 1);
     if (std::find(copy_folders_.begin(), copy_folders_.end(), folder) != copy_folders_.end())
@@ -153,15 +160,31 @@ void SetAside::MakeFoldersFor(OperatingSystem& os, const std::string& copy) {
   }
 }
 
-void SetAside::Discard(OperatingSystem& os) {
-  if (!prepared_) return;
-  // From here on a run ended half-way leaves copies to delete, not to put back.
+std::vector<std::string> SetAside::Discard(OperatingSystem& os) {
+  if (!prepared_) return {};
   prepared_ = false;
+  // Kept before the list is renamed: a run ended in between finds them in their folder, never
+  // among the copies to delete.
+  std::vector<std::string> kept;
+  const std::string removed = target_ + kRemovedFolder;
+  for (const Moved& file : stray_) {
+    const std::string below = file.original.substr(target_.size());
+    try {
+      MakeFoldersFor(os, removed + below, target_.size());
+      // A file of the same name kept by an earlier run makes way for the newer one.
+      RemoveQuietly(os, removed + below);
+      os.MoveEntry(file.copy, removed + below);
+      kept.push_back(below);
+    } catch (const std::exception&) {
+    }
+  }
+  stray_.clear();
+  // From here on a run ended half-way leaves copies to delete, not to put back.
   const std::string discard = folder_ + kDiscardFile;
   try {
     os.MoveEntry(folder_ + kNewEntriesFile, discard);
   } catch (const std::exception&) {
-    return;
+    return kept;
   }
   bool all_gone = true;
   for (const Moved& file : moved_) {
@@ -173,15 +196,18 @@ void SetAside::Discard(OperatingSystem& os) {
     }
   }
   moved_.clear();
-  if (!all_gone) return;  // the next run deletes what is left
+  if (!all_gone) return kept;  // the next run deletes what is left
   RemoveQuietly(os, discard);
   RemoveOwnFolders(os, std::move(copy_folders_));
+  return kept;
 }
 
 std::string SetAside::PutBack(OperatingSystem& os) {
   if (!prepared_) return {};
   prepared_ = false;
   std::string cause;
+  moved_.insert(moved_.end(), stray_.begin(), stray_.end());
+  stray_.clear();
   const std::vector<Moved> failed = Restore(os, moved_, created_, cause);
   if (!failed.empty()) return NotPutBack(failed, cause);
   RemoveQuietly(os, folder_ + kNewEntriesFile);
