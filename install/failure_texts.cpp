@@ -108,8 +108,8 @@ std::string FilesInUseText(const std::vector<std::string>& paths,
 }
 
 std::string MovedCodeText(const std::string& folder, const std::vector<std::string>& files) {
-  std::string text = "安装文件夹里有不属于本系统的程序文件，为安全起见已把它们移到文件夹 \"" +
-                     folder + "\"：\n";
+  std::string text =
+      "安装文件夹里有不属于本系统的程序文件，为安全起见已把它们移到文件夹 \"" + folder + "\"：\n";
   for (std::size_t i = 0; i < files.size() && i < kFilesListed; ++i) (text += files[i]) += '\n';
   if (files.size() > kFilesListed) text += "……共 " + base::Decimal(files.size()) + " 个文件\n";
   return text + "如果确实需要其中的文件，请联系软件供应商。";

@@ -80,14 +80,6 @@ void FolderTakeover::Walk(OperatingSystem& os, bool protect) {
   }
 }
 
-std::vector<std::string> FolderTakeover::StrayCode(const PayloadPlacement& payload,
-                                                   const std::vector<std::string>& own) const {
-  std::vector<std::string> files;
-  files.reserve(payload.files.size());
-  for (const PlacedFile& file : payload.files) files.push_back(file.path);
-  return install::StrayCode(tree_, files, own);
-}
-
 void FolderTakeover::KeepUntilRead(std::unique_ptr<Process> launcher) {
   launcher_ = std::move(launcher);
 }

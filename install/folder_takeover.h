@@ -33,11 +33,12 @@ class FolderTakeover {
   void Protect(OperatingSystem& os);
   // Whether the folder's volume keeps ACLs: where it does not, only held files are safe.
   bool KeepsAccessControl() const { return keeps_access_control_; }
-  // The files below the folder, as Protect last saw them, that could run as code and that are
-  // neither the payload's (`payload`, full paths) nor in `own` (what the installer writes, and
-  // its own folders).
-  std::vector<std::string> StrayCode(const PayloadPlacement& payload,
-                                     const std::vector<std::string>& own) const;
+  // The files below `below`, as Protect last saw them, that could run as code and that are not
+  // among `kept` (full paths).
+  std::vector<std::string> StrayCode(const std::vector<std::string>& kept,
+                                     const std::string& below) const {
+    return install::StrayCode(tree_, kept, below);
+  }
   // Keeps the process that reads the launcher script, so that the folder is given back only once
   // it has ended.
   void KeepUntilRead(std::unique_ptr<Process> launcher);

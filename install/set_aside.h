@@ -72,7 +72,7 @@ class SetAside {
   std::string folder_;  // target_ + kSetAsideFolder
   bool prepared_ = false;
   std::vector<Moved> moved_;
-  std::vector<Moved> stray_;  // set aside too, and kept
+  std::vector<Moved> stray_;               // set aside too, and kept
   std::vector<std::string> created_;       // files and folders the extraction creates
   std::vector<std::string> copy_folders_;  // made in folder_ for the copies
 };

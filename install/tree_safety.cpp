@@ -50,22 +50,18 @@ FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>&
 }
 
 std::vector<std::string> StrayCode(const std::vector<TreeEntry>& entries,
-                                   const std::vector<std::string>& payload,
-                                   const std::vector<std::string>& own) {
-  // Compared as Windows compares names.
-  std::vector<std::string> known;
-  for (const std::string& path : payload) known.push_back(FoldedName(path));
-  for (const std::string& path : own) known.push_back(FoldedName(path));
-  std::sort(known.begin(), known.end());
+                                   const std::vector<std::string>& kept, const std::string& below) {
   std::vector<std::string> stray;
+  // Few entries are code: only theirs are compared, as Windows compares names.
+  std::vector<std::string> folded;
   for (const TreeEntry& entry : entries) {
-    if (entry.folder || entry.link || !CouldRunAsCode(LastPart(entry.path))) continue;
-    const std::string folded = FoldedName(entry.path);
-    if (std::binary_search(known.begin(), known.end(), folded)) continue;
-    const bool in_own_folder = std::any_of(own.begin(), own.end(), [&](const std::string& path) {
-      return path.ends_with('\\') && folded.starts_with(FoldedName(path));
-    });
-    if (!in_own_folder) stray.push_back(entry.path);
+    if (entry.folder || entry.link || !entry.path.starts_with(below) ||
+        !CouldRunAsCode(LastPart(entry.path)))
+      continue;
+    if (folded.empty())
+      for (const std::string& path : kept) folded.push_back(FoldedName(path));
+    if (std::find(folded.begin(), folded.end(), FoldedName(entry.path)) == folded.end())
+      stray.push_back(entry.path);
   }
   return stray;
 }

@@ -37,12 +37,10 @@ bool CouldRunAsCode(std::string_view name);
 // names the entry by its path below `target`.
 FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>& entries);
 
-// The files among `entries` that could run as code and that the payload does not hold
-// (`payload`, the full paths of its files, as PlacePayload gives them), leaving out `own`: what
-// the installer writes itself, and its own folders (ending in '\'). Whoever wrote one, it must
-// not stay where the application runs as administrator.
+// The files among `entries` below the folder `below` that could run as code and that are not among
+// `kept` (full paths: the payload's files and what the installer writes there). Whoever wrote one,
+// it must not stay where the application runs as administrator.
 std::vector<std::string> StrayCode(const std::vector<TreeEntry>& entries,
-                                   const std::vector<std::string>& payload,
-                                   const std::vector<std::string>& own);
+                                   const std::vector<std::string>& kept, const std::string& below);
 
 }  // namespace install

@@ -652,7 +652,8 @@ INSTANTIATE_TEST_SUITE_P(
                   w.os.names[X("客户端\\配置.ini")] = 2;
                   w.os.owners[X("客户端\\配置.ini")] = install::FolderOwner::kSystem;
                 },
-                "其中的 \"duzozudiv\\客户端\\配置.ini\" 还有别的名字（硬链接），改动它也会改动别处的同一个"
+                "其中的 \"duzozudiv\\客户端\\配置.ini\" "
+                "还有别的名字（硬链接），改动它也会改动别处的同一个"
                 "文件",
                 kLookedOnly}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });

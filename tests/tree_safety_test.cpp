@@ -94,30 +94,27 @@ TEST(TreeSafety, ReparseTagsThatLeadElsewhere) {
   for (const auto& [tag, link] : tags) EXPECT_EQ(install::LeadsElsewhere(tag), link) << tag;
 }
 
-// Code the payload does not hold goes whoever owns it; the payload's own code, data, folders,
-// links (refused before) and what the installer keeps itself stay.
+// Code the payload does not hold goes from where the application runs, whoever owns it; the
+// payload's own code, data, folders, links (refused before) and what lies outside stay.
 TEST(TreeSafety, StrayCodeIsWhatThePayloadDoesNotHold) {
-  const std::vector<std::string> own = {std::string(kTarget) + "install.bat",
-                                        std::string(kTarget) + "previous\\",
-                                        std::string(kTarget) + "removed\\"};
+  std::vector<std::string> kept = kPayload;
+  kept.push_back(kX + "un7zip_qelsystemii.bat");
   std::vector<TreeEntry> entries = Earlier();
   const std::vector<TreeEntry> more = {
-      File(kX + "client\\version.dll"),      // stray
-      File(kX + "HELPER.EXE"),               // stray
-      File(kX + "evil.dll."),                // stray: loaded as "evil.dll"
-      File(kX + "app.exe.manifest"),         // stray
-      File(std::string(kTarget) + "x.cmd"),  // stray: beside the archive program
-      File(kX + "CLIENT\\Core.DLL"),         // the payload's, spelled otherwise
+      File(kX + "client\\version.dll"),  // stray
+      File(kX + "HELPER.EXE"),           // stray
+      File(kX + "evil.dll."),            // stray: loaded as "evil.dll"
+      File(kX + "app.exe.manifest"),     // stray
+      File(kX + "CLIENT\\Core.DLL"),     // the payload's, spelled otherwise
       File(kX + "client\\notes.txt"),
       Folder(kX + "app.exe.local\\"),
       Link(kX + "link.dll"),
-      File(std::string(kTarget) + "previous\\duzozudiv\\app.exe"),
-      File(std::string(kTarget) + "removed\\duzozudiv\\old.dll")};
+      File(std::string(kTarget) + "7z.exe"),
+      File(std::string(kTarget) + "previous\\duzozudiv\\app.exe")};
   entries.insert(entries.end(), more.begin(), more.end());
-  EXPECT_EQ(install::StrayCode(entries, kPayload, own),
-            (std::vector<std::string>{kX + "un7zip_qelsystemii.bat", kX + "client\\version.dll",
-                                      kX + "HELPER.EXE", kX + "evil.dll.",
-                                      kX + "app.exe.manifest", std::string(kTarget) + "x.cmd"}));
+  EXPECT_EQ(install::StrayCode(entries, kept, kX),
+            (std::vector<std::string>{kX + "client\\version.dll", kX + "HELPER.EXE",
+                                      kX + "evil.dll.", kX + "app.exe.manifest"}));
 }
 
 }  // namespace

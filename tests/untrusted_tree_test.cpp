@@ -94,8 +94,8 @@ TEST(UntrustedTree, StrayCodeIsMovedWhereNothingRunsItAndKept) {
             w.Logged("open " + kScript));
   EXPECT_FALSE(w.os.directories.contains(T(install::kSetAsideFolder)));
   EXPECT_EQ(w.toolkit.messages,
-            Paths{install::MovedCodeText(removed, {"duzozudiv\\version.dll",
-                                                   "duzozudiv\\客户端\\插件.ocx"})});
+            Paths{install::MovedCodeText(
+                removed, {"duzozudiv\\version.dll", "duzozudiv\\客户端\\插件.ocx"})});
 }
 
 // A failed upgrade keeps the earlier installation whole, its extra code included: nothing of it
@@ -124,7 +124,7 @@ TEST(UntrustedTree, WhatTheInstallerRunsIsHeldShut) {
   EXPECT_TRUE(w.Installed());
   EXPECT_EQ(during_extraction, std::multiset<std::string>(archive.begin(), archive.end()));
   EXPECT_EQ(after_launcher, (std::multiset<std::string>{T("7z.dll"), T("7z.exe"), kScript,
-                                                         kSecondScript, kLauncher}));
+                                                        kSecondScript, kLauncher}));
   EXPECT_EQ(w.os.held_shut, (std::multiset<std::string>{kSecondScript, kLauncher}));
   for (const std::string& file : archive) EXPECT_FALSE(w.os.files.contains(file)) << file;
   w.main.reset();

@@ -334,8 +334,7 @@ std::unique_ptr<install::Process> MemorySystem::StartContained(const std::string
 
 void MemorySystem::MoveEntry(const std::string& from, const std::string& to) {
   if (!files.contains(from) || unmovable.contains(from) || held_shut.contains(from) ||
-      EntryExists(to) || !Writable(to) ||
-      from.substr(0, 2) != to.substr(0, 2))
+      EntryExists(to) || !Writable(to) || from.substr(0, 2) != to.substr(0, 2))
     throw base::Failure("无法把 \"" + from + "\" 移到 \"" + to + "\"：拒绝访问。");
   log.push_back("move " + from + " -> " + to);
   files[to] = std::move(files.at(from));

@@ -159,7 +159,8 @@ void ListOneFolder(const std::string& folder, bool count_names,
     if (const DWORD named = PathAttributes(path); named != INVALID_FILE_ATTRIBUTES)
       attributes |= named;
     const bool is_folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
-    const bool is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && install::LeadsElsewhere(tag);
+    const bool is_link =
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && install::LeadsElsewhere(tag);
     if (is_folder) path += '\\';
     const std::uint32_t names = count_names && !is_folder && !is_link ? NamesOf(path) : 1;
     entries.push_back({std::move(path), is_folder, is_link, names});
