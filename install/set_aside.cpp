@@ -263,15 +263,17 @@ void SetAside::RemoveFoldersLeft(OperatingSystem& os, std::vector<std::string> f
   }
 }
 
-// The deepest first, so that each is empty when its turn comes.
+// The deepest first (the longest path), so that each is empty when its turn comes.
 void SetAside::RemoveFolders(OperatingSystem& os, std::vector<std::string> folders) {
-  std::sort(folders.begin(), folders.end(),
-            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& folder : folders) {
+  while (!folders.empty()) {
+    const auto deepest = std::max_element(
+        folders.begin(), folders.end(),
+        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     try {
-      os.RemoveFolder(folder);
+      os.RemoveFolder(*deepest);
     } catch (const std::exception&) {
     }
+    folders.erase(deepest);
   }
 }
 
