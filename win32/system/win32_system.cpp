@@ -3,6 +3,7 @@
 #include <restartmanager.h>
 
 #include <algorithm>
+#include <span>
 
 #include "base/failure.h"
 #include "install/crc32.h"
@@ -302,29 +303,19 @@ std::vector<std::string> Win32System::ProgramsUsing(const std::vector<std::strin
   std::vector<LPCWSTR> files;
   names.reserve(paths.size());
   for (const std::string& path : paths) files.push_back(names.emplace_back(Wide(path)).c_str());
-  std::vector<RM_PROCESS_INFO> found;
+  // More programs than these holding an installation's files would be named by none: the list is
+  // only an aid to the user.
+  RM_PROCESS_INFO found[16];
+  UINT needed = 0, count = std::size(found);
+  DWORD reasons = 0;
   DWORD result =
       add(session, static_cast<UINT>(files.size()), files.data(), 0, nullptr, 0, nullptr);
-  // The list can grow between asking its length and reading it.
-  UINT needed = 0;
-  for (int attempt = 0; result == ERROR_SUCCESS && attempt < 3; ++attempt) {
-    UINT count = static_cast<UINT>(found.size());
-    DWORD reasons = 0;
-    result = list(session, &needed, &count, found.data(), &reasons);
-    if (result == ERROR_SUCCESS) {
-      found.resize(count);
-      break;
-    }
-    if (result == ERROR_MORE_DATA) {
-      found.resize(needed);
-      result = ERROR_SUCCESS;
-    }
-  }
+  if (result == ERROR_SUCCESS) result = list(session, &needed, &count, found, &reasons);
   end(session);
   if (result != ERROR_SUCCESS) return {};
   // One program holding several files is named once.
   std::vector<std::string> programs;
-  for (const RM_PROCESS_INFO& process : found) {
+  for (const RM_PROCESS_INFO& process : std::span(found, count)) {
     if (!process.strAppName[0]) continue;
     std::string name = Utf8(process.strAppName);
     if (std::find(programs.begin(), programs.end(), name) == programs.end())
