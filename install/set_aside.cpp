@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/sorted_order.h"
 #include "install/catalogue.h"
 #include "install/entry_names.h"
 #include "install/failure_texts.h"
@@ -107,20 +108,23 @@ std::optional<std::string> SetAside::RecoverEndedRun(OperatingSystem& os) {
 void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& files,
                        const std::vector<std::string>& folders,
                        const std::vector<std::string>& stray) {
-  std::vector<std::pair<std::string, std::string>> existing;  // folded name, name on disk
-  for (TreeEntry& entry : os.ListTree(target_)) {
+  const std::vector<TreeEntry> existing = os.ListTree(target_);
+  std::vector<std::string> folded;  // each existing entry's name as Windows compares it
+  for (const TreeEntry& entry : existing) {
     // What an earlier run set aside and was not put back would be mixed with this run's; its
     // empty folders and its list are used again.
     if (entry.path.starts_with(folder_) && !entry.folder && entry.path != folder_ + kNewEntriesFile)
       throw base::Failure(SetAsideLeftText(folder_));
-    existing.emplace_back(FoldedName(entry.path), std::move(entry.path));
+    folded.push_back(FoldedName(entry.path));
   }
-  std::sort(existing.begin(), existing.end());
-  auto on_disk = [&existing](const std::string& path) -> const std::string* {
-    const std::string folded = FoldedName(path);
-    auto found = std::lower_bound(existing.begin(), existing.end(),
-                                  std::pair<std::string, std::string>(folded, {}));
-    return found != existing.end() && found->first == folded ? &found->second : nullptr;
+  const std::vector<std::size_t> order = base::SortedOrder(
+      folded.size(), [&folded](std::size_t a, std::size_t b) { return folded[a] < folded[b]; });
+  auto on_disk = [&](const std::string& path) -> const std::string* {
+    const std::string name = FoldedName(path);
+    auto found = std::lower_bound(
+        order.begin(), order.end(), name,
+        [&folded](std::size_t at, const std::string& wanted) { return folded[at] < wanted; });
+    return found != order.end() && folded[*found] == name ? &existing[*found].path : nullptr;
   };
   prepared_ = true;
   os.MakeDirectory(folder_);
