@@ -65,18 +65,18 @@ void FolderTakeover::Protect(OperatingSystem& os) {
 
 void FolderTakeover::Walk(OperatingSystem& os, bool protect) {
   tree_.clear();
-  std::vector<std::string> pending = {target_};
-  while (!pending.empty()) {
-    const std::string folder = std::move(pending.back());
-    pending.pop_back();
+  std::string folder = target_;
+  for (std::size_t next = 0;; ++next) {
     std::vector<TreeEntry> listed = os.ListFolder(folder);
     Refuse(target_, JudgeTree(target_, listed));
     for (TreeEntry& entry : listed) {
       // A folder is listed only once it is the administrators': nobody else can add to it.
       if (protect) os.ProtectEntry(entry);
-      if (entry.folder) pending.push_back(entry.path);
       tree_.push_back(std::move(entry));
     }
+    while (next < tree_.size() && !tree_[next].folder) ++next;
+    if (next == tree_.size()) return;
+    folder = tree_[next].path;
   }
 }
 

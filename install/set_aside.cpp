@@ -144,7 +144,7 @@ void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& file
     const std::string copy = CopyOf(file);
     MakeFoldersFor(os, copy, folder_.size());
     os.MoveEntry(file, copy);
-    stray_.push_back({file, copy});
+    moved_.push_back({file, copy, true});
   }
   for (const std::string& folder : folders)
     if (folder != target_ && !on_disk(folder)) created_.push_back(folder);
@@ -171,7 +171,8 @@ std::vector<std::string> SetAside::Discard(OperatingSystem& os) {
   // among the copies to delete.
   std::vector<std::string> kept;
   const std::string removed = target_ + kRemovedFolder;
-  for (const Moved& file : stray_) {
+  for (const Moved& file : moved_) {
+    if (!file.kept) continue;
     const std::string below = file.original.substr(target_.size());
     try {
       MakeFoldersFor(os, removed + below, target_.size());
@@ -182,7 +183,6 @@ std::vector<std::string> SetAside::Discard(OperatingSystem& os) {
     } catch (const std::exception&) {
     }
   }
-  stray_.clear();
   // From here on a run ended half-way leaves copies to delete, not to put back.
   const std::string discard = folder_ + kDiscardFile;
   try {
@@ -191,7 +191,9 @@ std::vector<std::string> SetAside::Discard(OperatingSystem& os) {
     return kept;
   }
   bool all_gone = true;
+  // One kept that could not go to its folder stays for the next run, which puts it back.
   for (const Moved& file : moved_) {
+    if (file.kept) continue;
     RemoveQuietly(os, file.copy);
     try {
       if (os.FileExists(file.copy)) all_gone = false;
@@ -210,8 +212,6 @@ std::string SetAside::PutBack(OperatingSystem& os) {
   if (!prepared_) return {};
   prepared_ = false;
   std::string cause;
-  moved_.insert(moved_.end(), stray_.begin(), stray_.end());
-  stray_.clear();
   const std::vector<Moved> failed = Restore(os, moved_, created_, cause);
   if (!failed.empty()) return NotPutBack(failed, cause);
   RemoveQuietly(os, folder_ + kNewEntriesFile);

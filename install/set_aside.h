@@ -56,6 +56,7 @@ class SetAside {
   struct Moved {
     std::string original;
     std::string copy;
+    bool kept = false;  // code the new installation does not hold: kept, not deleted
   };
   std::string CopyOf(const std::string& path) const;
   void MakeFoldersFor(OperatingSystem& os, const std::string& copy, std::size_t below);
@@ -72,7 +73,6 @@ class SetAside {
   std::string folder_;  // target_ + kSetAsideFolder
   bool prepared_ = false;
   std::vector<Moved> moved_;
-  std::vector<Moved> stray_;               // set aside too, and kept
   std::vector<std::string> created_;       // files and folders the extraction creates
   std::vector<std::string> copy_folders_;  // made in folder_ for the copies
 };
