@@ -94,9 +94,6 @@ void FolderTakeover::AwaitLauncher(OperatingSystem& os) {
 }
 
 void FolderTakeover::GiveBack(OperatingSystem& os) {
-  // A line added to the launcher while the command interpreter still reads it would run as
-  // administrator.
-  AwaitLauncher(os);
   // A folder made for this installation that was not looked at before it stopped.
   if (protected_.empty() && !made_.empty() && os.DirectoryExists(made_)) protected_ = made_;
   made_.clear();

@@ -42,10 +42,11 @@ class FolderTakeover {
   // Keeps the process that reads the launcher script, so that the folder is given back only once
   // it has ended.
   void KeepUntilRead(std::unique_ptr<Process> launcher);
-  // Waits for the launcher's process to end, a few seconds at most.
+  // Waits for the launcher's process to end, a few seconds at most: a line added to the launcher
+  // while the command interpreter still reads it would run as administrator.
   void AwaitLauncher(OperatingSystem& os);
-  // Gives a folder that Protect protected its inherited security back, once the launcher's
-  // process has ended or a few seconds have passed; throws when that fails.
+  // Gives a folder that Protect protected its inherited security back; throws when that fails.
+  // Called once the launcher has been awaited.
   void GiveBack(OperatingSystem& os);
 
  private:

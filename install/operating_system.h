@@ -91,11 +91,11 @@ class OperatingSystem {
   virtual void MakeDirectory(const std::string& path) = 0;
   // What the folder is, seen without following a reparse point.
   virtual FolderFacts InspectFolder(const std::string& path) = 0;
-  // Everything below the folder, walked without following links (names not counted); throws
-  // when a folder cannot be listed.
+  // Everything below the folder (its path ending in '\'), walked without following links (names
+  // not counted); throws when a folder cannot be listed.
   virtual std::vector<TreeEntry> ListTree(const std::string& folder) = 0;
-  // The entries of the folder itself, not followed through links, each file's names counted;
-  // throws when the folder cannot be listed.
+  // The entries of the folder itself (its path ending in '\'), not followed through links, each
+  // file's names counted; throws when the folder cannot be listed.
   virtual std::vector<TreeEntry> ListFolder(const std::string& folder) = 0;
   // True for any entry at the path, a link or a folder included.
   virtual bool EntryExists(const std::string& path) = 0;

@@ -173,13 +173,14 @@ std::vector<std::string> SetAside::Discard(OperatingSystem& os) {
   const std::string removed = target_ + kRemovedFolder;
   for (const Moved& file : moved_) {
     if (!file.kept) continue;
-    const std::string below = file.original.substr(target_.size());
+    std::string below = file.original.substr(target_.size());
+    const std::string place = removed + below;
     try {
-      MakeFoldersFor(os, removed + below, target_.size());
+      MakeFoldersFor(os, place, target_.size());
       // A file of the same name kept by an earlier run makes way for the newer one.
-      RemoveQuietly(os, removed + below);
-      os.MoveEntry(file.copy, removed + below);
-      kept.push_back(below);
+      RemoveQuietly(os, place);
+      os.MoveEntry(file.copy, place);
+      kept.push_back(std::move(below));
     } catch (const std::exception&) {
     }
   }

@@ -34,8 +34,9 @@ bool CouldRunAsCode(std::string_view name) {
   // Windows ignores trailing dots and spaces: "a.dll." is loaded as "a.dll".
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
   const std::string upper = base::AsciiUpper(std::string(name));
-  return std::any_of(std::begin(kCodeExtensions), std::end(kCodeExtensions),
-                     [&](std::string_view extension) { return upper.ends_with(extension); });
+  for (std::string_view extension : kCodeExtensions)
+    if (upper.ends_with(extension)) return true;
+  return false;
 }
 
 FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>& entries) {

@@ -170,15 +170,11 @@ void ListOneFolder(const std::string& folder, bool count_names,
     ThrowSystemError("无法查看文件夹 ", folder, "", code);
 }
 
-std::string AsFolder(const std::string& folder) {
-  return folder.ends_with('\\') ? folder : folder + '\\';
-}
-
 }  // namespace
 
 std::vector<install::TreeEntry> Win32System::ListTree(const std::string& folder) {
   std::vector<install::TreeEntry> entries;
-  ListOneFolder(AsFolder(folder), false, entries);
+  ListOneFolder(folder, false, entries);
   // Each folder listed is walked into in turn, links never.
   for (std::size_t next = 0; next < entries.size(); ++next)
     if (entries[next].folder && !entries[next].link)
@@ -188,7 +184,7 @@ std::vector<install::TreeEntry> Win32System::ListTree(const std::string& folder)
 
 std::vector<install::TreeEntry> Win32System::ListFolder(const std::string& folder) {
   std::vector<install::TreeEntry> entries;
-  ListOneFolder(AsFolder(folder), true, entries);
+  ListOneFolder(folder, true, entries);
   return entries;
 }
 
