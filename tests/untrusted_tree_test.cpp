@@ -131,13 +131,17 @@ TEST(UntrustedTree, WhatTheInstallerRunsIsHeldShut) {
   EXPECT_TRUE(w.os.held_shut.empty());
 }
 
-// Where the disk keeps no ACLs, the application's code is held too, from its last check until
-// the installer ends; its data is not.
+// Where the disk keeps no ACLs, the archive is held too until the extraction has ended, and the
+// application's code from its last check until the installer ends; its data is not.
 TEST(UntrustedTree, CodeIsHeldOnADiskWithoutAcls) {
   Upgrade w;
   w.os.folder_facts[kTarget] = {true, false, false, install::FolderOwner::kUnknown};
+  bool archive_held = false;
+  w.clock.At(5'000, [&] { archive_held = w.os.held_shut.contains(T(install::kPayloadFile)); });
   w.Install();
   EXPECT_TRUE(w.Installed());
+  EXPECT_TRUE(archive_held);
+  EXPECT_FALSE(w.os.files.contains(T(install::kPayloadFile)));
   EXPECT_TRUE(w.os.held_shut.contains(kMainProgram));
   EXPECT_FALSE(w.os.held_shut.contains(kConfig));
   w.main.reset();
