@@ -233,7 +233,7 @@ def measure_tree_takeover(machine, tree):
                                          str(PAYLOAD_SIZE), "5", timeout=600)
     return ("earlier installation looked at, then made the administrators' top-down",
             f"{float(look):.2f} s + {float(protect):.2f} s",
-            f"{files} files, each one's names counted and its security set by its own handle")
+            f"{files} files, each one's names counted; each folder's security set by its own handle (the replaced files keep theirs)")
 
 
 def windows_path(path):

@@ -1,7 +1,7 @@
-// Times the look at an earlier installation's tree before anything is changed, and the walk
-// that makes each folder the administrators' before listing it, as the installer makes both
-// (every file's names counted, every entry's security set through its own handle), on a tree
-// of the real payload's file count and size.
+// Times the look at an earlier installation's tree before anything is changed (every file's
+// names counted), and the walk that makes each folder the administrators' before listing it, as
+// the installer makes both, on a tree of the real payload's file count and size, all of whose
+// files the new installation replaces.
 // Usage: tree_takeover <folder> <files> <bytes> [rounds]
 // Prints: "<look seconds> <protect seconds> <files>", medians over the rounds.
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include "bench/application_tree.h"
 #include "bench/timing.h"
 #include "install/folder_takeover.h"
+#include "install/payload_placement.h"
 #include "win32/system/text.h"
 #include "win32/system/win32_system.h"
 
@@ -22,16 +23,19 @@ int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 4 ? _wtoi(argv[4]) : 5;
   win32::Win32System os;
   std::vector<double> look, protect;
-  std::size_t files = 0;
+  std::vector<std::string> replaced;
   try {
     os.MakeDirectory(target);
-    files = bench::MakeApplicationTree(os, target, static_cast<std::size_t>(_wtoi(argv[2])),
-                                       _wtoi64(argv[3]))
-                .size();
+    const install::PayloadPlacement placement = install::PlacePayload(
+        {bench::MakeApplicationTree(os, target, static_cast<std::size_t>(_wtoi(argv[2])),
+                                    _wtoi64(argv[3])),
+         {}},
+        target, os);
+    for (const install::PlacedFile& file : placement.files) replaced.push_back(file.path);
     for (int round = 0; round < rounds; ++round) {
       install::FolderTakeover takeover;
       look.push_back(bench::Seconds([&] { takeover.Look(os, target, target + "duzozudiv\\"); }));
-      protect.push_back(bench::Seconds([&] { takeover.Protect(os, {}); }));
+      protect.push_back(bench::Seconds([&] { takeover.Protect(os, replaced); }));
       takeover.AwaitLauncher(os);
       takeover.GiveBack(os);
     }
@@ -39,6 +43,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  std::printf("%.4f %.4f %zu\n", bench::Median(look), bench::Median(protect), files);
+  std::printf("%.4f %.4f %zu\n", bench::Median(look), bench::Median(protect), replaced.size());
   return 0;
 }
