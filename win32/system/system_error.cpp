@@ -29,13 +29,15 @@ std::string AboutPath(const char* before, std::string_view path, const char* aft
   return text;
 }
 
-SystemError::SystemError(std::string failure, DWORD code)
-    : base::Failure(std::move(failure.append("：").append(SystemReason(code)))), code_(code) {}
+SystemError::SystemError(std::string failure, DWORD code, const char* then)
+    : base::Failure(std::move(failure.append("：").append(SystemReason(code)).append(then))),
+      code_(code) {}
 
 void ThrowSystemError(const char* failure, DWORD code) { throw SystemError(failure, code); }
 
-void ThrowSystemError(const char* before, std::string_view path, const char* after, DWORD code) {
-  throw SystemError(AboutPath(before, path, after), code);
+void ThrowSystemError(const char* before, std::string_view path, const char* after, DWORD code,
+                      const char* then) {
+  throw SystemError(AboutPath(before, path, after), code, then);
 }
 
 }  // namespace win32

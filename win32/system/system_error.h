@@ -24,7 +24,8 @@ std::string AboutPath(const char* before, std::string_view path, const char* aft
 // else can overwrite it.
 class SystemError : public base::Failure {
  public:
-  SystemError(std::string failure, DWORD code);
+  // `then`, if any, follows the system's reason: what the user can do.
+  SystemError(std::string failure, DWORD code, const char* then = "");
   DWORD code() const { return code_; }
 
  private:
@@ -34,8 +35,8 @@ class SystemError : public base::Failure {
 // Throws SystemError. Its arguments are plain pointers and the code, so that nothing runs
 // between the failing call's GetLastError and the throw.
 [[noreturn]] void ThrowSystemError(const char* failure, DWORD code);
-// The failure names a path, as AboutPath(before, path, after) does.
+// The failure names a path, as AboutPath(before, path, after) does; `then` follows the reason.
 [[noreturn]] void ThrowSystemError(const char* before, std::string_view path, const char* after,
-                                   DWORD code);
+                                   DWORD code, const char* then = "");
 
 }  // namespace win32

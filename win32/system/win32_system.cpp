@@ -246,10 +246,11 @@ bool Win32System::CanReplace(const std::string& path) {
   // In use only when another program holds it; anything else is named as it is.
   if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return false;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    Fail(AboutPath("安装包里的文件 ", path,
-                   " 的位置上是一个文件夹，文件放不进去。请把这个文件夹移走或改名，再重新运行安装"
-                   "程序。安装程序没有改动任何文件。"));
-  ThrowSystemError("无法替换文件 ", path, "。安装程序没有改动任何文件", code);
+    Fail("安装包里的文件 \"", path,
+         "\" 的位置上是一个文件夹。请把这个文件夹移走或改名，再重新运行安装程序。安装程序没有改动"
+         "任何文件。");
+  ThrowSystemError("无法替换文件 ", path, "", code,
+                   "请把它移走或改名，再重新运行安装程序。安装程序没有改动任何文件。");
 }
 
 namespace {
