@@ -177,7 +177,11 @@ def case_stray_code(args):
         w = run.open()
         run.agree()
         run.install()
-        text = run.verdict(240, "the message that stray code was moved")
+        # Told once the system is installed: a message, or an application that starts without
+        # one, ends the wait.
+        wait_until(lambda: run.window.log.messages or applications(run.machine), 240,
+                   "the installation to end")
+        text = run.verdict(30, "the message that stray code was moved")
         expect(text == MOVED, f"the message is {text!r}, not {MOVED!r}")
         removed = t / "removed"
         moved = sorted(str(p.relative_to(removed)) for p in removed.rglob("*"))
