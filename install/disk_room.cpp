@@ -5,8 +5,10 @@
 namespace install {
 
 std::uint64_t InClusters(std::uint64_t bytes, std::uint64_t cluster) {
-  if (cluster == 0) return bytes;
-  return (bytes + cluster - 1) / cluster * cluster;
+  // Every file system Windows writes has clusters of a power of two; any other size is taken
+  // for one the system could not tell.
+  if (cluster == 0 || (cluster & (cluster - 1)) != 0) return bytes;
+  return (bytes + cluster - 1) & ~(cluster - 1);
 }
 
 std::uint64_t RoomNeeded(const std::vector<std::uint64_t>& written,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "base/sorted_order.h"
 
 namespace install {
 namespace {
@@ -202,10 +203,8 @@ NameVerdict CheckEntryNames(const std::vector<std::string>& names) {
   // index, which keeps the sort small) so that those that fold alike lie together.
   std::vector<PathRecord> records;
   for (std::size_t entry = 0; entry < checked; ++entry) AddPaths(records, names[entry], entry);
-  std::vector<std::size_t> order(records.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&records](std::size_t a, std::size_t b) { return records[a] < records[b]; });
+  const std::vector<std::size_t> order = base::SortedOrder(
+      records.size(), [&records](std::size_t a, std::size_t b) { return records[a] < records[b]; });
   NameVerdict clash;
   for (std::size_t group = 0; group < order.size();) {
     std::size_t end = group + 1;

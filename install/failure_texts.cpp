@@ -26,6 +26,20 @@ std::string Megabytes(std::uint64_t bytes, bool round_up) {
       static_cast<unsigned long>((bytes + (round_up ? kMegabyte - 1 : 0)) / kMegabyte));
 }
 
+// The first files, one a line (`aside`, when given, says where each one's copy lies), then how
+// many there are in all.
+std::string FileLines(const std::vector<std::string>& files,
+                      const std::vector<std::string>* aside = nullptr) {
+  std::string text;
+  for (std::size_t i = 0; i < files.size() && i < kFilesListed; ++i) {
+    text += files[i];
+    if (aside) text += "（原来的文件在 " + (*aside)[i] + "）";
+    text += '\n';
+  }
+  if (files.size() > kFilesListed) text += "……共 " + base::Decimal(files.size()) + " 个文件\n";
+  return text;
+}
+
 }  // namespace
 
 std::string ExtractionFailedText(const std::string& cause) {
@@ -92,9 +106,7 @@ std::string LinkedFolderCause(const std::string& folder) {
 
 std::string FilesInUseText(const std::vector<std::string>& paths,
                            const std::vector<std::string>& programs) {
-  std::string text = "下列文件正在被其他程序使用，无法替换：\n";
-  for (std::size_t i = 0; i < paths.size() && i < kFilesListed; ++i) (text += paths[i]) += '\n';
-  if (paths.size() > kFilesListed) text += "……共 " + base::Decimal(paths.size()) + " 个文件\n";
+  std::string text = "下列文件正在被其他程序使用，无法替换：\n" + FileLines(paths);
   if (!programs.empty()) {
     text += "使用它们的程序：";
     for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -107,6 +119,11 @@ std::string FilesInUseText(const std::vector<std::string>& paths,
          "请关闭这些程序（包括正在运行的本系统），再重新运行安装程序。安装程序没有改动任何文件。";
 }
 
+std::string MovedCodeText(const std::string& folder, const std::vector<std::string>& files) {
+  return "安装文件夹里有不属于本系统的程序文件，为安全起见已把它们移到文件夹 \"" + folder +
+         "\"：\n" + FileLines(files) + "如果确实需要其中的文件，请联系软件供应商。";
+}
+
 std::string NoRoomText(const std::string& disk_root, std::uint64_t need, std::uint64_t free) {
   return "磁盘 " + Drive(disk_root) + " 的空间不够：安装需要 " + Megabytes(need, true) +
          " MB，现在只有 " + Megabytes(free, false) +
@@ -115,11 +132,8 @@ std::string NoRoomText(const std::string& disk_root, std::uint64_t need, std::ui
 
 std::string NotPutBackText(const std::vector<std::string>& originals,
                            const std::vector<std::string>& copies, const std::string& cause) {
-  std::string text = "原来安装的系统没能完全恢复，下列文件没能放回原处：\n";
-  for (std::size_t i = 0; i < originals.size() && i < kFilesListed; ++i)
-    text += originals[i] + "（原来的文件在 " + copies[i] + "）\n";
-  if (originals.size() > kFilesListed)
-    text += "……共 " + base::Decimal(originals.size()) + " 个文件\n";
+  std::string text =
+      "原来安装的系统没能完全恢复，下列文件没能放回原处：\n" + FileLines(originals, &copies);
   if (!cause.empty()) text += "原因：" + cause + '\n';
   return text + "请重新运行安装程序，它会先把这些文件放回去；也可以自己把它们移回原处。";
 }

@@ -69,6 +69,9 @@ std::string NotPutBackText(const std::vector<std::string>& originals,
 std::string SetAsideFolderFailedText(const std::string& folder);
 // The folder still holds files an earlier run set aside, found only as they were to be used.
 std::string SetAsideLeftText(const std::string& folder);
+// Said after a complete installation: code files that were no part of it (`files`, below the
+// target folder) were moved into `folder`, where nothing runs them.
+std::string MovedCodeText(const std::string& folder, const std::vector<std::string>& files);
 // A second copy of the installer found no window of the first to bring forward.
 inline constexpr char kAlreadyRunningText[] = "安装程序已经在运行，请在已打开的安装窗口中继续。";
 

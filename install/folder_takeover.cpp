@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "install/tree_safety.h"
 
 namespace install {
 namespace {
@@ -30,65 +31,69 @@ bool FolderTakeover::Make(OperatingSystem& os, const std::string& target) {
   return os.DirectoryExists(target);
 }
 
-void FolderTakeover::TakeOver(OperatingSystem& os, const std::string& target,
-                              const std::string& extracted) {
+// Every refusal comes from this look, before any owner or security is changed: a refused
+// folder is left as it was found.
+void FolderTakeover::Look(OperatingSystem& os, const std::string& target,
+                          const std::string& extracted) {
+  target_ = target;
+  extracted_ = extracted;
   // Held from the first look, so that the folder looked at is the folder used.
   hold_ = os.HoldFolder(target);
-  const FolderObservation seen = ObserveTargetFolder(os, target, extracted);
+  const FolderObservation seen = ObserveTargetFolder(os, target_, extracted_);
   // Looked at: what is given back is decided here from now on. A folder the first look refuses
   // is someone else's, made just before the installer's own, and is left as it is.
+  const bool made = !made_.empty();
   made_.clear();
-  Refuse(target, JudgeTargetFolder(seen));
-  // A volume without ACLs has nothing to protect: the checks above are all there is.
+  Refuse(target_, JudgeTargetFolder(seen));
+  // A volume without ACLs has nothing to protect: the checks are all there is.
   keeps_access_control_ = seen.target.keeps_access_control;
-  if (!keeps_access_control_) return;
-
-  // Given back whatever happens from here on, a protection that failed half-way included.
-  protected_ = target;
-  os.ProtectFolder(target);
-  // Until the folder was protected its owner could still change it: look again.
-  Refuse(target, JudgeTargetFolder(ObserveTargetFolder(os, target, extracted)));
+  // Made by the installer, it is the administrators' from the start.
+  if (made && keeps_access_control_) protected_ = target;
+  Walk(os, false);
 }
 
-void FolderTakeover::CheckTree(OperatingSystem& os, const std::string& target,
-                               const PayloadPlacement& payload) {
-  payload_paths_.clear();
-  payload_paths_.reserve(payload.files.size());
-  for (const PlacedFile& file : payload.files) payload_paths_.push_back(file.path);
-  JudgeTreeBelow(os, target);
+void FolderTakeover::Protect(OperatingSystem& os) {
+  if (keeps_access_control_) {
+    // Given back whatever happens from here on, a protection that failed half-way included.
+    protected_ = target_;
+    os.ProtectFolder(target_);
+    // Until the folder was protected its owner could still change it: look again.
+    Refuse(target_, JudgeTargetFolder(ObserveTargetFolder(os, target_, extracted_)));
+  }
+  Walk(os, keeps_access_control_);
 }
 
-void FolderTakeover::ProtectTree(OperatingSystem& os, const std::string& target) {
-  // Taking the folder over reached what lies below only by inheritance, which changes no owner
-  // and passes by any entry with protection of its own; an owner can always change its entry.
-  if (protected_.empty() || tree_.empty()) return;
-  os.ProtectTree(target, tree_);
-  // Until then the entries' owners could still change them: look again.
-  JudgeTreeBelow(os, target);
-}
-
-void FolderTakeover::JudgeTreeBelow(OperatingSystem& os, const std::string& target) {
-  tree_ = os.ListTree(target);
-  if (keeps_access_control_)
-    for (TreeEntry& entry : tree_)
-      if (NeedsOwner(entry, payload_paths_)) entry.owner = os.OwnerOf(entry.path);
-  Refuse(target, JudgeTree(target, tree_, payload_paths_, keeps_access_control_));
+void FolderTakeover::Walk(OperatingSystem& os, bool protect) {
+  tree_.clear();
+  std::string folder = target_;
+  for (std::size_t next = 0;; ++next) {
+    std::vector<TreeEntry> listed = os.ListFolder(folder);
+    Refuse(target_, JudgeTree(target_, listed));
+    for (TreeEntry& entry : listed) {
+      // A folder is listed only once it is the administrators': nobody else can add to it.
+      if (protect) os.ProtectEntry(entry);
+      tree_.push_back(std::move(entry));
+    }
+    while (next < tree_.size() && !tree_[next].folder) ++next;
+    if (next == tree_.size()) return;
+    folder = tree_[next].path;
+  }
 }
 
 void FolderTakeover::KeepUntilRead(std::unique_ptr<Process> launcher) {
   launcher_ = std::move(launcher);
 }
 
+void FolderTakeover::AwaitLauncher(OperatingSystem& os) {
+  if (!launcher_) return;
+  const std::uint64_t end = os.Milliseconds() + kLauncherReadMs;
+  for (std::uint64_t now = os.Milliseconds(); !launcher_->ExitStatus() && now < end;
+       now = os.Milliseconds())
+    os.Wait(static_cast<std::uint32_t>(end - now), launcher_.get(), nullptr);
+  launcher_.reset();
+}
+
 void FolderTakeover::GiveBack(OperatingSystem& os) {
-  // A line added to the launcher while the command interpreter still reads it would run as
-  // administrator.
-  if (launcher_) {
-    const std::uint64_t end = os.Milliseconds() + kLauncherReadMs;
-    for (std::uint64_t now = os.Milliseconds(); !launcher_->ExitStatus() && now < end;
-         now = os.Milliseconds())
-      os.Wait(static_cast<std::uint32_t>(end - now), launcher_.get(), nullptr);
-    launcher_.reset();
-  }
   // A folder made for this installation that was not looked at before it stopped.
   if (protected_.empty() && !made_.empty() && os.DirectoryExists(made_)) protected_ = made_;
   made_.clear();

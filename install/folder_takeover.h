@@ -1,6 +1,6 @@
-// The target folder held for one installation: looked at before anything is written into it,
-// made the administrators' while the installer writes and runs what lies there, and given back
-// the security it inherits from its disk when the installation ends.
+// The target folder held for one installation: looked at before anything is changed in it, made
+// the administrators' while the installer writes and runs what lies there, and given back the
+// security it inherits from its disk when the installation ends.
 #pragma once
 
 #include <cstdint>
@@ -21,34 +21,47 @@ class FolderTakeover {
  public:
   // Makes the folder, as MakeDirectory makes it (the administrators'), unless it is there
   // already; true when it is there afterwards. A folder made here is given back even when the
-  // installation stops before TakeOver has looked at it.
+  // installation stops before Look has looked at it.
   bool Make(OperatingSystem& os, const std::string& target);
-  // Protects the folder when it is safe to use; otherwise throws the message saying why it is
-  // refused. Throws too when the folder cannot be protected.
-  void TakeOver(OperatingSystem& os, const std::string& target, const std::string& extracted);
-  // Looks at everything below the folder TakeOver accepted, as TakeOver does at the folder, and
-  // throws the message saying why the extraction may not go there.
-  void CheckTree(OperatingSystem& os, const std::string& target, const PayloadPlacement& payload);
-  // Makes what CheckTree saw the administrators', just before anything is written, and looks
-  // again, as CheckTree does. Throws when the security cannot be set.
-  void ProtectTree(OperatingSystem& os, const std::string& target);
+  // Holds the folder and looks at it and at everything below it, changing nothing; throws the
+  // message saying why the extraction may not go there.
+  void Look(OperatingSystem& os, const std::string& target, const std::string& extracted);
+  // Makes the folder and everything below it the administrators', each folder before what lies
+  // in it is listed, so that nothing can appear below a folder after it was judged; judges it
+  // all again as Look does, and throws when it is refused or cannot be protected. On a volume
+  // without ACLs only the look is made again.
+  void Protect(OperatingSystem& os);
+  // Whether the folder's volume keeps ACLs: where it does not, only held files are safe.
+  bool KeepsAccessControl() const { return keeps_access_control_; }
+  // The files below `below`, as Protect last saw them, that could run as code and that are not
+  // among `kept` (full paths).
+  std::vector<std::string> StrayCode(const std::vector<std::string>& kept,
+                                     const std::string& below) const {
+    return install::StrayCode(tree_, kept, below);
+  }
   // Keeps the process that reads the launcher script, so that the folder is given back only once
   // it has ended.
   void KeepUntilRead(std::unique_ptr<Process> launcher);
-  // Gives a folder that TakeOver protected its inherited security back, once the launcher's
-  // process has ended or a few seconds have passed; throws when that fails.
+  // Waits for the launcher's process to end, a few seconds at most: a line added to the launcher
+  // while the command interpreter still reads it would run as administrator.
+  void AwaitLauncher(OperatingSystem& os);
+  // Gives a folder that Protect protected its inherited security back; throws when that fails.
+  // Called once the launcher has been awaited.
   void GiveBack(OperatingSystem& os);
 
  private:
-  std::string made_;       // the folder Make made, until TakeOver has looked at it
-  std::string protected_;  // the folder TakeOver protected; empty for none
+  std::string target_;
+  std::string extracted_;
+  std::string made_;       // the folder Make made, until Look has looked at it
+  std::string protected_;  // the folder Protect protected; empty for none
   bool keeps_access_control_ = true;
   std::unique_ptr<Process> launcher_;
   std::unique_ptr<FolderHold> hold_;  // from the first look until given back
-  std::vector<std::string> payload_paths_;
-  std::vector<TreeEntry> tree_;  // as last seen
+  std::vector<TreeEntry> tree_;       // as last seen
 
-  void JudgeTreeBelow(OperatingSystem& os, const std::string& target);
+  // Walks the tree top-down, judging each folder's entries as they are listed; with `protect`,
+  // each entry is made the administrators' before it is listed or walked into.
+  void Walk(OperatingSystem& os, bool protect);
 };
 
 }  // namespace install

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "install/cleanup_list.h"
 #include "install/extraction.h"
@@ -60,6 +61,9 @@ class Installation {
   void Extract(const Plan& plan);
   void AwaitExtraction(const Plan& plan);
   void Launch(const Plan& plan);
+  // Holds the script just written with these lines, as HoldShut does.
+  std::unique_ptr<FileHold> HoldScript(const std::string& path,
+                                       const std::vector<std::string>& lines);
   // Ends the extraction's programs, puts back the earlier installation unless the new one is
   // complete, deletes the temporary files and gives the folder back; returns what happened to
   // the earlier installation and what could not be done, for the message.
@@ -72,6 +76,11 @@ class Installation {
   std::unique_ptr<SetAside> set_aside_;
   std::unique_ptr<Progress> progress_;  // from the extraction on, shown as it grows
   std::unique_ptr<Extraction> extraction_;
+  // What the installer wrote and runs, held shut: the archive program and its script until the
+  // extraction has ended, the second script and the launcher (and, on a disk without ACLs, the
+  // application's code) until the installer ends.
+  std::vector<std::unique_ptr<FileHold>> held_;
+  std::vector<std::unique_ptr<FileHold>> held_to_end_;
   bool complete_ = false;
 };
 

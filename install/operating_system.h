@@ -58,6 +58,13 @@ class FolderHold {
   virtual ~FolderHold() = default;
 };
 
+// A file held open for reading, sharing only reading: nobody can write, rename or delete it,
+// whatever the disk's security, until destroyed.
+class FileHold {
+ public:
+  virtual ~FileHold() = default;
+};
+
 // The room on a disk.
 struct DiskSpace {
   std::uint64_t free = 0;     // bytes this user may still write
@@ -84,22 +91,23 @@ class OperatingSystem {
   virtual void MakeDirectory(const std::string& path) = 0;
   // What the folder is, seen without following a reparse point.
   virtual FolderFacts InspectFolder(const std::string& path) = 0;
-  // Everything below the folder, walked without following links (owners not read); throws when a
-  // folder cannot be listed.
+  // Everything below the folder (its path ending in '\'), walked without following links (names
+  // not counted); throws when a folder cannot be listed.
   virtual std::vector<TreeEntry> ListTree(const std::string& folder) = 0;
-  // Who owns the entry itself (kUnknown where the volume keeps no owners); throws when it cannot
-  // be read.
-  virtual FolderOwner OwnerOf(const std::string& path) = 0;
+  // The entries of the folder itself (its path ending in '\'), not followed through links, each
+  // file's names counted; throws when the folder cannot be listed.
+  virtual std::vector<TreeEntry> ListFolder(const std::string& folder) = 0;
   // True for any entry at the path, a link or a folder included.
   virtual bool EntryExists(const std::string& path) = 0;
   // Makes the folder the administrators': owner Administrators, and a protected DACL giving
   // SYSTEM and Administrators full control and Users read and execute, inherited by everything
   // below. Throws for a reparse point or when the security cannot be set.
   virtual void ProtectFolder(const std::string& path) = 0;
-  // Makes every entry below the folder the administrators', as the folder is: owner
-  // Administrators, and the folder's entries as inherited ones in place of each entry's own (its
-  // protection removed). Links are left alone. Throws, naming the entry, when one cannot be set.
-  virtual void ProtectTree(const std::string& folder, const std::vector<TreeEntry>& entries) = 0;
+  // Makes an entry below a protected folder the administrators', as the folder is: owner
+  // Administrators, and the folder's entries as inherited ones in place of its own (its
+  // protection removed). Set through the entry itself, never what a link leads to; throws, naming
+  // the entry, for a link, a file with more than one name, or when the security cannot be set.
+  virtual void ProtectEntry(const TreeEntry& entry) = 0;
   // Holds the folder itself (not what a reparse point there leads to) open without letting it
   // be deleted or renamed; nothing when it cannot be opened.
   virtual std::unique_ptr<FolderHold> HoldFolder(const std::string& path) = 0;
@@ -131,9 +139,15 @@ class OperatingSystem {
   // any). A process that has already ended does not end a wait.
   virtual void Wait(std::uint32_t milliseconds, Process* process, FolderWatch* watch) = 0;
   // Whether the existing file could be replaced now: opened for writing and deletion while
-  // sharing nothing, and closed at once. False when another program holds it open (a running
-  // program, say) or the system refuses; true for a missing file.
+  // sharing nothing, and closed at once. False only when another program holds it open (a
+  // running program, say); true for a missing file. Throws, naming the file and the cause, when
+  // anything else keeps it from being replaced (a folder where the file belongs, access denied).
   virtual bool CanReplace(const std::string& path) = 0;
+  // Holds the file itself (never what a link leads to) as FileHold does, and checks through the
+  // hold that it still has the bytes expected; throws, naming the file, when it cannot be held or
+  // its bytes differ.
+  virtual std::unique_ptr<FileHold> HoldShut(const std::string& path,
+                                             const FileDigest& expected) = 0;
   // The programs that hold any of the files open, by the names the system gives them; empty
   // when it cannot say.
   virtual std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) = 0;

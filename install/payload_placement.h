@@ -18,7 +18,7 @@ struct PlacedFile {
 };
 
 struct PayloadPlacement {
-  std::vector<PlacedFile> files;     // in archive order, the order in which they are extracted
+  std::vector<PlacedFile> files;  // in archive order, the order in which they are extracted
   // The target folder, then each folder a file lies in and each folder entry, once: every
   // folder the extraction makes.
   std::vector<std::string> folders;

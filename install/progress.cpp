@@ -7,10 +7,15 @@
 namespace install {
 namespace {
 
-// `part` of `whole` of the share, rounded down, and never more than the share.
-std::uint64_t PartOf(std::uint32_t share, std::uint64_t part, std::uint64_t whole) {
+// `part` of `whole` of the share, rounded down, and never more than the share. Worked out in 32
+// bits: the share is a thousandth at most, so both are cut to 22 bits first.
+std::uint32_t PartOf(std::uint32_t share, std::uint64_t part, std::uint64_t whole) {
   if (whole == 0 || part >= whole) return share;
-  return share * part / whole;
+  while (whole >= std::uint64_t{1} << 22) {
+    whole >>= 1;
+    part >>= 1;
+  }
+  return share * static_cast<std::uint32_t>(part) / static_cast<std::uint32_t>(whole);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/sorted_order.h"
 #include "install/catalogue.h"
 #include "install/entry_names.h"
 #include "install/failure_texts.h"
@@ -105,21 +106,25 @@ std::optional<std::string> SetAside::RecoverEndedRun(OperatingSystem& os) {
 // taken for missing would be lost, deleted as new when the earlier installation is put back. A
 // file is set aside, and put back, under the name it has on disk.
 void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& files,
-                       const std::vector<std::string>& folders) {
-  std::vector<std::pair<std::string, std::string>> existing;  // folded name, name on disk
-  for (TreeEntry& entry : os.ListTree(target_)) {
+                       const std::vector<std::string>& folders,
+                       const std::vector<std::string>& stray) {
+  const std::vector<TreeEntry> existing = os.ListTree(target_);
+  std::vector<std::string> folded;  // each existing entry's name as Windows compares it
+  for (const TreeEntry& entry : existing) {
     // What an earlier run set aside and was not put back would be mixed with this run's; its
     // empty folders and its list are used again.
     if (entry.path.starts_with(folder_) && !entry.folder && entry.path != folder_ + kNewEntriesFile)
       throw base::Failure(SetAsideLeftText(folder_));
-    existing.emplace_back(FoldedName(entry.path), std::move(entry.path));
+    folded.push_back(FoldedName(entry.path));
   }
-  std::sort(existing.begin(), existing.end());
-  auto on_disk = [&existing](const std::string& path) -> const std::string* {
-    const std::string folded = FoldedName(path);
-    auto found = std::lower_bound(existing.begin(), existing.end(),
-                                  std::pair<std::string, std::string>(folded, {}));
-    return found != existing.end() && found->first == folded ? &found->second : nullptr;
+  const std::vector<std::size_t> order = base::SortedOrder(
+      folded.size(), [&folded](std::size_t a, std::size_t b) { return folded[a] < folded[b]; });
+  auto on_disk = [&](const std::string& path) -> const std::string* {
+    const std::string name = FoldedName(path);
+    auto found = std::lower_bound(
+        order.begin(), order.end(), name,
+        [&folded](std::size_t at, const std::string& wanted) { return folded[at] < wanted; });
+    return found != order.end() && folded[*found] == name ? &existing[*found].path : nullptr;
   };
   prepared_ = true;
   os.MakeDirectory(folder_);
@@ -131,9 +136,15 @@ void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& file
       continue;
     }
     const std::string copy = CopyOf(*earlier);
-    MakeFoldersFor(os, copy);
+    MakeFoldersFor(os, copy, folder_.size());
     os.MoveEntry(*earlier, copy);
     moved_.push_back({*earlier, copy});
+  }
+  for (const std::string& file : stray) {
+    const std::string copy = CopyOf(file);
+    MakeFoldersFor(os, copy, folder_.size());
+    os.MoveEntry(file, copy);
+    moved_.push_back({file, copy, true});
   }
   for (const std::string& folder : folders)
     if (folder != target_ && !on_disk(folder)) created_.push_back(folder);
@@ -142,8 +153,8 @@ void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& file
   os.WriteFile(folder_ + kNewEntriesFile, list);
 }
 
-void SetAside::MakeFoldersFor(OperatingSystem& os, const std::string& copy) {
-  for (std::size_t slash = copy.find('\\', folder_.size()); slash != std::string::npos;
+void SetAside::MakeFoldersFor(OperatingSystem& os, const std::string& copy, std::size_t below) {
+  for (std::size_t slash = copy.find('\\', below); slash != std::string::npos;
        slash = copy.find('\\', slash + 1)) {
     std::string folder = copy.substr(0, slash + 1);
     if (std::find(copy_folders_.begin(), copy_folders_.end(), folder) != copy_folders_.end())
@@ -153,18 +164,37 @@ void SetAside::MakeFoldersFor(OperatingSystem& os, const std::string& copy) {
   }
 }
 
-void SetAside::Discard(OperatingSystem& os) {
-  if (!prepared_) return;
-  // From here on a run ended half-way leaves copies to delete, not to put back.
+std::vector<std::string> SetAside::Discard(OperatingSystem& os) {
+  if (!prepared_) return {};
   prepared_ = false;
+  // Kept before the list is renamed: a run ended in between finds them in their folder, never
+  // among the copies to delete.
+  std::vector<std::string> kept;
+  const std::string removed = target_ + kRemovedFolder;
+  for (const Moved& file : moved_) {
+    if (!file.kept) continue;
+    std::string below = file.original.substr(target_.size());
+    const std::string place = removed + below;
+    try {
+      MakeFoldersFor(os, place, target_.size());
+      // A file of the same name kept by an earlier run makes way for the newer one.
+      RemoveQuietly(os, place);
+      os.MoveEntry(file.copy, place);
+      kept.push_back(std::move(below));
+    } catch (const std::exception&) {
+    }
+  }
+  // From here on a run ended half-way leaves copies to delete, not to put back.
   const std::string discard = folder_ + kDiscardFile;
   try {
     os.MoveEntry(folder_ + kNewEntriesFile, discard);
   } catch (const std::exception&) {
-    return;
+    return kept;
   }
   bool all_gone = true;
+  // One kept that could not go to its folder stays for the next run, which puts it back.
   for (const Moved& file : moved_) {
+    if (file.kept) continue;
     RemoveQuietly(os, file.copy);
     try {
       if (os.FileExists(file.copy)) all_gone = false;
@@ -173,9 +203,10 @@ void SetAside::Discard(OperatingSystem& os) {
     }
   }
   moved_.clear();
-  if (!all_gone) return;  // the next run deletes what is left
+  if (!all_gone) return kept;  // the next run deletes what is left
   RemoveQuietly(os, discard);
   RemoveOwnFolders(os, std::move(copy_folders_));
+  return kept;
 }
 
 std::string SetAside::PutBack(OperatingSystem& os) {
@@ -237,15 +268,17 @@ void SetAside::RemoveFoldersLeft(OperatingSystem& os, std::vector<std::string> f
   }
 }
 
-// The deepest first, so that each is empty when its turn comes.
+// The deepest first (the longest path), so that each is empty when its turn comes.
 void SetAside::RemoveFolders(OperatingSystem& os, std::vector<std::string> folders) {
-  std::sort(folders.begin(), folders.end(),
-            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& folder : folders) {
+  while (!folders.empty()) {
+    const auto deepest = std::max_element(
+        folders.begin(), folders.end(),
+        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     try {
-      os.RemoveFolder(folder);
+      os.RemoveFolder(*deepest);
     } catch (const std::exception&) {
     }
+    folders.erase(deepest);
   }
 }
 

@@ -22,6 +22,9 @@ inline constexpr char kSetAsideFolder[] = "previous\\";
 inline constexpr char kNewEntriesFile[] = "new-entries.txt";
 // Its name once the new installation was found right: what is left in the folder goes.
 inline constexpr char kDiscardFile[] = "discard.txt";
+// Below the target folder, mirroring it too: code that the new installation does not hold, kept
+// where nothing runs it once the new installation is complete.
+inline constexpr char kRemovedFolder[] = "removed\\";
 
 class SetAside {
  public:
@@ -32,14 +35,16 @@ class SetAside {
   // where its earlier copy lies, when one cannot be put back.
   std::optional<std::string> RecoverEndedRun(OperatingSystem& os);
   // Sets aside each of `files` that exists, and records those that do not and which of `folders`
-  // do not exist, as what the extraction creates. Throws when a file cannot be set aside; what
-  // was set aside until then is put back by PutBack.
+  // do not exist, as what the extraction creates. Sets aside each of `stray` (existing files the
+  // new installation does not replace) as well. Throws when a file cannot be set aside; what was
+  // set aside until then is put back by PutBack.
   void Prepare(OperatingSystem& os, const std::vector<std::string>& files,
-               const std::vector<std::string>& folders);
-  // The new installation is complete: the earlier files are deleted. Never throws: what cannot
-  // be deleted is left to the next run, and when even that cannot be told, the next run puts
-  // the earlier installation back, whole, as after a run ended half-way.
-  void Discard(OperatingSystem& os);
+               const std::vector<std::string>& folders, const std::vector<std::string>& stray);
+  // The new installation is complete: the earlier files are deleted, and the stray ones moved
+  // into kRemovedFolder. Returns those moved there, below the target folder. Never throws: what
+  // cannot be deleted is left to the next run, and when even that cannot be told, the next run
+  // puts the earlier installation back, whole, as after a run ended half-way.
+  std::vector<std::string> Discard(OperatingSystem& os);
   // After a failure once writing began: removes what the extraction wrote where the earlier
   // installation had nothing, puts back every file set aside and removes the folders the
   // extraction created, once empty. Returns the sentence to add to the message: that the earlier
@@ -51,9 +56,10 @@ class SetAside {
   struct Moved {
     std::string original;
     std::string copy;
+    bool kept = false;  // code the new installation does not hold: kept, not deleted
   };
   std::string CopyOf(const std::string& path) const;
-  void MakeFoldersFor(OperatingSystem& os, const std::string& copy);
+  void MakeFoldersFor(OperatingSystem& os, const std::string& copy, std::size_t below);
   // Returns the files that could not be put back, and the first failure's text in `cause`.
   std::vector<Moved> Restore(OperatingSystem& os, const std::vector<Moved>& moved,
                              const std::vector<std::string>& created, std::string& cause);

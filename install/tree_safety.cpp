@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "install/entry_names.h"
 
 namespace install {
 namespace {
@@ -18,48 +19,52 @@ std::string_view LastPart(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Windows compares names without regard to letter case.
-bool SamePath(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return base::AsciiUpper(x) == base::AsciiUpper(y);
-         });
-}
-
 std::string Below(const std::string& target, const std::string& path) {
   return path.starts_with(target) ? path.substr(target.size()) : path;
 }
 
 }  // namespace
 
+bool LeadsElsewhere(std::uint32_t reparse_tag) {
+  constexpr std::uint32_t kNameSurrogate = 0x20000000;
+  return reparse_tag == 0 || (reparse_tag & kNameSurrogate);
+}
+
 bool CouldRunAsCode(std::string_view name) {
   // Windows ignores trailing dots and spaces: "a.dll." is loaded as "a.dll".
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
   const std::string upper = base::AsciiUpper(std::string(name));
-  return std::any_of(std::begin(kCodeExtensions), std::end(kCodeExtensions),
-                     [&](std::string_view extension) { return upper.ends_with(extension); });
+  for (std::string_view extension : kCodeExtensions)
+    if (upper.ends_with(extension)) return true;
+  return false;
 }
 
-bool NeedsOwner(const TreeEntry& entry, const std::vector<std::string>& payload) {
-  const std::string_view name = LastPart(entry.path);
-  if (entry.link || !CouldRunAsCode(name)) return false;
-  // A folder is code only as a ".local" redirection.
-  if (entry.folder) return base::AsciiUpper(std::string(name)).ends_with(".LOCAL");
-  return std::none_of(payload.begin(), payload.end(),
-                      [&](const std::string& file) { return SamePath(file, entry.path); });
-}
-
-FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>& entries,
-                        const std::vector<std::string>& payload, bool keeps_access_control) {
-  for (const TreeEntry& entry : entries)
+FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>& entries) {
+  for (const TreeEntry& entry : entries) {
     if (entry.link)
       return {false, "其中的 \"" + Below(target, entry.path) + "\" 是指向别处的链接（重解析点）"};
-  if (!keeps_access_control) return {};
-  for (const TreeEntry& entry : entries)
-    if (NeedsOwner(entry, payload) && !(entry.owner && TrustedOwner(*entry.owner)))
+    if (!entry.folder && entry.names > 1)
       return {false, "其中的 \"" + Below(target, entry.path) +
-                         "\" 不是安装包里的文件，却可能被当作程序运行，而它的所有者不是管理员、"
-                         "系统或当前用户"};
+                         "\" 还有别的名字（硬链接），改动它也会改动别处的同一个文件"};
+  }
   return {};
+}
+
+std::vector<std::string> StrayCode(const std::vector<TreeEntry>& entries,
+                                   const std::vector<std::string>& kept, const std::string& below) {
+  std::vector<std::string> stray;
+  // Few entries are code: only theirs are compared, as Windows compares names.
+  std::vector<std::string> folded;
+  for (const TreeEntry& entry : entries) {
+    if (entry.folder || entry.link || !entry.path.starts_with(below) ||
+        !CouldRunAsCode(LastPart(entry.path)))
+      continue;
+    if (folded.empty())
+      for (const std::string& path : kept) folded.push_back(FoldedName(path));
+    if (std::find(folded.begin(), folded.end(), FoldedName(entry.path)) == folded.end())
+      stray.push_back(entry.path);
+  }
+  return stray;
 }
 
 }  // namespace install

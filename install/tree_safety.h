@@ -3,7 +3,7 @@
 // observed, so that the rule can be checked on its own.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,24 +16,31 @@ namespace install {
 struct TreeEntry {
   std::string path;  // in full; a folder's ends in '\'
   bool folder = false;
-  bool link = false;  // a reparse point (junction, symbolic link, mount point)
-  // Read only for what NeedsOwner names.
-  std::optional<FolderOwner> owner;
+  bool link = false;  // a reparse point that leads elsewhere (LeadsElsewhere)
+  // How many names the file has: more than one are hard links, each another name of the same
+  // file. Counted only by ListFolder.
+  std::uint32_t names = 1;
 };
+
+// Whether a reparse point with this tag leads a name elsewhere: only name surrogates do
+// (junctions, symbolic links and their kin). Deduplicated, compressed and cloud-placeholder
+// files are reparse points too, and ordinary files. A system that tells no tag (0) is taken at
+// its word that the entry is a reparse point, and so a link.
+bool LeadsElsewhere(std::uint32_t reparse_tag);
 
 // Whether the name could be run or loaded as code beside the application: a program, a library,
 // a script, a redirection (".local", file or folder) or a manifest.
 bool CouldRunAsCode(std::string_view name);
 
-// Whether the entry's owner decides: code that the payload does not hold (`payload`, the full
-// paths of its files, as PlacePayload gives them) and that is no link.
-bool NeedsOwner(const TreeEntry& entry, const std::vector<std::string>& payload);
+// Refuses a link anywhere, through which the archive program would write elsewhere, and a file
+// with another name somewhere, whose security and bytes are also that other file's. The reason
+// names the entry by its path below `target`.
+FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>& entries);
 
-// Refuses a link anywhere, through which the archive program would write elsewhere, and code
-// the payload does not hold whose owner is not trusted (when the volume keeps owners). Data files
-// of other owners stay: the application's users keep their data there. The reason names the
-// entry by its path below `target`.
-FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>& entries,
-                        const std::vector<std::string>& payload, bool keeps_access_control);
+// The files among `entries` below the folder `below` that could run as code and that are not among
+// `kept` (full paths: the payload's files and what the installer writes there). Whoever wrote one,
+// it must not stay where the application runs as administrator.
+std::vector<std::string> StrayCode(const std::vector<TreeEntry>& entries,
+                                   const std::vector<std::string>& kept, const std::string& below);
 
 }  // namespace install

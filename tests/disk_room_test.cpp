@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
              4096,
              4096 + 8192},
         Room{"SameSizesNeedOnlyTheTemporaryFiles", {100}, {{5000, 5000}}, 4096, 4096},
-        Room{"WithoutAClusterSizeBytesCount", {100}, {{10, 0}}, 0, 110}),
+        Room{"WithoutAClusterSizeBytesCount", {100}, {{10, 0}}, 0, 110},
+        // No file system Windows writes has one: taken for a size the system could not tell.
+        Room{"ClusterThatIsNoPowerOfTwoCountsBytes", {100}, {{10, 0}}, 3000, 110}),
     [](const ::testing::TestParamInfo<Room>& info) { return info.param.name; });
 
 }  // namespace

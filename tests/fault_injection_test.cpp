@@ -196,10 +196,13 @@ Outcome Install(const Road& road, std::optional<std::uint64_t> at, Fault how) {
     if (m.os.directories.contains(set_aside)) broke("the set-aside folder left");
   }
   // Folders made below it keep the protection they were made with.
+  const std::string removed = T(install::kRemovedFolder);
   const bool given_back =
-      m.os.held_folders.empty() &&
+      m.os.held_folders.empty() && m.os.held_shut.empty() &&
       std::all_of(m.os.protected_folders.begin(), m.os.protected_folders.end(),
-                  [&](const std::string& folder) { return folder.starts_with(set_aside); });
+                  [&](const std::string& folder) {
+                    return folder.starts_with(set_aside) || folder.starts_with(removed);
+                  });
   if (!restore_failed && !given_back) broke("the folder not given back");
 
   // The installation is complete once the application has been started through install.bat.
@@ -211,6 +214,15 @@ Outcome Install(const Road& road, std::optional<std::uint64_t> at, Fault how) {
   for (Paths* list : {&messages, &shown})
     if (!list->empty() && list->front() == install::kEndedRunRestoredText)
       list->erase(list->begin());
+  // Code a failure left where the application runs (a new file a recovery could not remove) is
+  // moved where nothing runs it, and the user is told where.
+  const bool code_moved = std::any_of(m.os.files.begin(), m.os.files.end(), [&](const auto& file) {
+    return file.first.starts_with(removed);
+  });
+  for (Paths* list : {&messages, &shown})
+    std::erase_if(*list, [&](const std::string& message) {
+      return code_moved && message.starts_with("安装文件夹里有不属于本系统的程序文件");
+    });
   if (run.installed) {
     if (launches != 1) broke("install.bat started " + std::to_string(launches) + " times");
     for (const auto& [path, bytes] : doubles::kExtractedFiles)

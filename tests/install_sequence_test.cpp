@@ -59,7 +59,8 @@ struct Installation : doubles::TestWindow {
     for (const std::string& entry : os.log)
       if (entry.rfind("resource", 0) != 0 && entry.rfind("release", 0) != 0 &&
           entry.rfind("probe", 0) != 0 && entry.rfind("read", 0) != 0 &&
-          entry.rfind("walk", 0) != 0 && entry.rfind("hold", 0) != 0)
+          entry.rfind("walk", 0) != 0 && entry.rfind("hold", 0) != 0 &&
+          entry.rfind("protect-entry", 0) != 0)
         steps.push_back(entry);
     return steps;
   }
@@ -398,6 +399,10 @@ const Paths kExtractedUndone = {"delete " + X("客户端\\配置.ini"),
 
 const Paths kProtectedOnly = {"mkdir d:\\duzozudiv\\", "protect d:\\duzozudiv\\",
                               "restore d:\\duzozudiv\\"};
+// Refused before any security was changed: a folder the installer made is given back, one it
+// found is left as it was.
+const Paths kMadeOnly = {"mkdir d:\\duzozudiv\\", "restore d:\\duzozudiv\\"};
+const Paths kLookedOnly = {"mkdir d:\\duzozudiv\\"};
 
 const std::string kRemoved =
     "解压安装文件失败：解压程序 7z.exe 被删除了，可能是杀毒软件所为。请在杀毒软件中允许本安装程序"
@@ -448,14 +453,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         // Every resource is found before anything is written.
         Failure{"ArchiveLibraryMissing", [](Installation& w) { w.os.resources.erase("7Z"); },
-                "找不到资源 \"7Z\"", kProtectedOnly},
+                "找不到资源 \"7Z\"", kMadeOnly},
         Failure{"InstallLineMissing", [](Installation& w) { w.os.resources.erase("DINSTALL"); },
-                "找不到资源 \"DINSTALL\"", kProtectedOnly},
+                "找不到资源 \"DINSTALL\"", kMadeOnly},
         Failure{"TooLittleRoom", [](Installation& w) { w.os.capacity["d:"] = 100; },
                 "磁盘 D: 的空间不够：安装需要 1 MB，现在只有 0 MB "
                 "可用。请清理磁盘或选择其他磁盘，再重新运行安装程序"
                 "。安装程序没有写入任何文件。",
-                kProtectedOnly},
+                kMadeOnly},
         // A disk whose room the system cannot tell fills while the
         // payload is written.
         Failure{"DiskFullWhileWritingThePayload",
@@ -574,6 +579,7 @@ TEST_P(RefusalTest, NothingIsWrittenOrDeleted) {
   Installation w;
   refusal.arrange(w);
   const auto files_before = w.os.files;
+  const auto owners_before = w.os.owners;
   // Shown, as every failure is, once the finishing part has run.
   w.toolkit.on_message = [&](const std::string&) {
     EXPECT_TRUE(w["btnClose"].enabled);
@@ -583,6 +589,12 @@ TEST_P(RefusalTest, NothingIsWrittenOrDeleted) {
   w.ExpectTaskbarAfterStop(1);
   EXPECT_EQ(w.Steps(), refusal.steps);
   EXPECT_EQ(w.os.files, files_before);
+  // Refused on the first look: no security below the folder was changed.
+  if (std::find(refusal.steps.begin(), refusal.steps.end(), "protect " + std::string(kTarget)) ==
+      refusal.steps.end()) {
+    EXPECT_TRUE(w.os.Logged("protect-entry").empty());
+    EXPECT_EQ(w.os.owners, owners_before);
+  }
   EXPECT_EQ(w.toolkit.messages, Paths{"文件夹 \"d:\\duzozudiv\\\" 不安全：" + refusal.reason +
                                       "。为安全起见，安装程序没有写入或删除任何文件。请删除或重命名"
                                       "这个文件夹后再运行安装程序。"});
@@ -632,16 +644,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Earlier(w);
                   w.os.links.insert(X("客户端\\"));
                 },
-                "其中的 \"duzozudiv\\客户端\\\" 是指向别处的链接（重解析点）", kProtectedOnly},
-        Refusal{"ForeignLibraryBesideTheApplication",
+                "其中的 \"duzozudiv\\客户端\\\" 是指向别处的链接（重解析点）", kLookedOnly},
+        // Its security is that of the file elsewhere too: not even its owner is changed.
+        Refusal{"HardLinkBelowTheExtractedFolder",
                 [](Installation& w) {
                   Earlier(w);
-                  w.os.files[X("version.dll")] = "MZ theirs";
-                  w.os.owners[X("version.dll")] = install::FolderOwner::kSomeoneElse;
+                  w.os.names[X("客户端\\配置.ini")] = 2;
+                  w.os.owners[X("客户端\\配置.ini")] = install::FolderOwner::kSystem;
                 },
-                "其中的 \"duzozudiv\\version.dll\" 不是安装包里的文件，却可能被当作程序运行，而它"
-                "的所有者不是管理员、系统或当前用户",
-                kProtectedOnly}),
+                "其中的 \"duzozudiv\\客户端\\配置.ini\" "
+                "还有别的名字（硬链接），改动它也会改动别处的同一个"
+                "文件",
+                kLookedOnly}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 // A folder that another user creates just before the installer does is not the installer's: it
@@ -733,18 +747,16 @@ TEST(InstallSequence, FolderSecurityNotGivenBackIsReported) {
 // run.
 TEST(InstallSequence, FolderNotGivenBackAfterAStopIsToldWithTheStop) {
   const std::string not_given_back = "无法恢复文件夹 \"d:\\duzozudiv\\\" 的权限";
-  const std::string in_use =
-      "下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
-      "\n请关闭这些程序（包括正在运行的本系统），再重新运行安装程序。安装程序没有改动任何文件。";
+  const std::string disk_full = "无法写入文件 \"d:\\duzozudiv\\duzozudiv.7z\"：磁盘空间不足。";
   const std::string planted =
       "文件夹 \"d:\\duzozudiv\\\" 不安全：其中有 \"Codecs\"，它会代替安装程序写入的文件运行。为安全"
       "起见，安装程序没有写入或删除任何文件。请删除或重命名这个文件夹后再运行安装程序。";
   const std::pair<std::function<void(Installation&)>, std::string> cases[] = {
       {[](Installation& w) {
-         Earlier(w);
-         w.os.held_by[X("澄岚汽车用品销售工作系统.exe")] = "";
+         w.os.capacity["d:"] = 100;
+         w.os.space_unknown = true;
        },
-       in_use},
+       disk_full},
       {[](Installation& w) {
          Prepared(w, {true, false, true, install::FolderOwner::kInstallingUser});
          w.os.after_protect = [&w] { w.os.directories.insert(T("Codecs\\")); };
@@ -1067,8 +1079,9 @@ TEST(InstallSequence, FilesInUseAreRefusedBeforeAnythingIsWritten) {
   const auto before = w.os.files;
   w.Install();
   EXPECT_EQ(w.os.files, before);
-  // Nothing below the folder has been changed either.
-  EXPECT_EQ(w.Steps(), kProtectedOnly);
+  // Nothing below the folder has been changed either, not even its security.
+  EXPECT_EQ(w.Steps(), kLookedOnly);
+  EXPECT_TRUE(w.os.Logged("protect-entry").empty());
   EXPECT_EQ(w.toolkit.messages,
             Paths{"下列文件正在被其他程序使用，无法替换：\n" + X("澄岚汽车用品销售工作系统.exe") +
                   "\n使用它们的程序：澄岚汽车用品销售工作系统\n请关闭这些程序（包括正在运行的本系统"
@@ -1112,9 +1125,11 @@ TEST(InstallSequence, EarlierTreeIsMadeTheAdministratorsBeforeTheExtraction) {
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
   EXPECT_TRUE(w.os.owners.empty());
-  const Paths steps = w.Steps();
-  EXPECT_LT(std::find(steps.begin(), steps.end(), "protect-tree " + std::string(kTarget)),
-            std::find(steps.begin(), steps.end(), "write " + T("duzozudiv.7z")));
+  const Paths& log = w.os.log;
+  for (const std::string& entry : {X("客户端\\"), kConfig})
+    EXPECT_LT(std::find(log.begin(), log.end(), "protect-entry " + entry),
+              std::find(log.begin(), log.end(), "write " + T("duzozudiv.7z")))
+        << entry;
 }
 
 TEST(InstallSequence, TreeThatCannotBeMadeTheAdministratorsIsGivenBack) {
@@ -1124,9 +1139,7 @@ TEST(InstallSequence, TreeThatCannotBeMadeTheAdministratorsIsGivenBack) {
   w.Install();
   EXPECT_EQ(w.toolkit.messages,
             Paths{"无法设置 \"d:\\duzozudiv\\duzozudiv\\客户端\\\" 的权限：拒绝访问。"});
-  EXPECT_EQ(w.Steps(),
-            (Paths{"mkdir " + std::string(kTarget), "protect " + std::string(kTarget),
-                   "protect-tree " + std::string(kTarget), "restore " + std::string(kTarget)}));
+  EXPECT_EQ(w.Steps(), kProtectedOnly);
   w.ExpectStopped();
 }
 

@@ -4,7 +4,6 @@
 
 namespace {
 
-using install::FolderOwner;
 using install::TreeEntry;
 
 constexpr char kTarget[] = "d:\\duzozudiv\\";
@@ -12,18 +11,18 @@ const std::string kX = std::string(kTarget) + "duzozudiv\\";
 const std::vector<std::string> kPayload = {kX + "app.exe", kX + "client\\core.dll",
                                            kX + "client\\data.ini"};
 
-TreeEntry Folder(const std::string& path) { return {path, true, false, std::nullopt}; }
-TreeEntry File(const std::string& path, std::optional<FolderOwner> owner = std::nullopt) {
-  return {path, false, false, owner};
+TreeEntry Folder(const std::string& path) { return {path, true, false}; }
+TreeEntry File(const std::string& path, std::uint32_t names = 1) {
+  return {path, false, false, names};
 }
-TreeEntry Link(const std::string& path) { return {path, path.ends_with('\\'), true, std::nullopt}; }
+TreeEntry Link(const std::string& path) { return {path, path.ends_with('\\'), true}; }
 
 // An earlier installation as the installer left it.
 std::vector<TreeEntry> Earlier() {
-  return {File(std::string(kTarget) + "install.bat", FolderOwner::kAdministrators),
+  return {File(std::string(kTarget) + "install.bat"),
           Folder(kX),
           File(kX + "app.exe"),
-          File(kX + "un7zip_qelsystemii.bat", FolderOwner::kAdministrators),
+          File(kX + "un7zip_qelsystemii.bat"),
           Folder(kX + "client\\"),
           File(kX + "client\\core.dll"),
           File(kX + "client\\data.ini")};
@@ -32,106 +31,90 @@ std::vector<TreeEntry> Earlier() {
 struct Tree {
   const char* name;
   std::vector<TreeEntry> more;  // beside the earlier installation
-  bool keeps_access_control;
-  std::string reason;  // "": safe
+  std::string reason;           // "": safe
 };
 
 void PrintTo(const Tree& value, std::ostream* out) { *out << value.name; }
 
 class TreeTest : public ::testing::TestWithParam<Tree> {};
 
-TEST_P(TreeTest, RefusesWhatCouldLeadElsewhereOrRunUnlessItIsOurs) {
+TEST_P(TreeTest, RefusesWhatLeadsElsewhereOrHasAnotherName) {
   const Tree& tree = GetParam();
   std::vector<TreeEntry> entries = Earlier();
   entries.insert(entries.end(), tree.more.begin(), tree.more.end());
-  const install::FolderVerdict verdict =
-      install::JudgeTree(kTarget, entries, kPayload, tree.keeps_access_control);
+  const install::FolderVerdict verdict = install::JudgeTree(kTarget, entries);
   EXPECT_EQ(verdict.safe, tree.reason.empty());
   EXPECT_EQ(verdict.reason, tree.reason);
 }
 
 const std::string kLinked = "\" 是指向别处的链接（重解析点）";
-const std::string kForeign =
-    "\" 不是安装包里的文件，却可能被当作程序运行，而它的所有者不是管理员、系统或当前用户";
+const std::string kHardLink = "\" 还有别的名字（硬链接），改动它也会改动别处的同一个文件";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TreeTest,
     ::testing::Values(
-        Tree{"UntouchedEarlierInstallation", {}, true, ""},
+        Tree{"UntouchedEarlierInstallation", {}, ""},
         Tree{"LinkAsTheExtractedFolder",
              {Link(std::string(kTarget) + "other\\")},
-             true,
              "其中的 \"other\\" + kLinked},
-        Tree{"LinkAsAPayloadFolder",
-             {Link(kX + "server\\")},
-             true,
-             "其中的 \"duzozudiv\\server\\" + kLinked},
         Tree{"LinkDeepDown",
              {Link(kX + "client\\skin\\")},
-             true,
              "其中的 \"duzozudiv\\client\\skin\\" + kLinked},
         Tree{"LinkToAFile",
              {Link(kX + "client\\core.dll")},
-             true,
              "其中的 \"duzozudiv\\client\\core.dll" + kLinked},
-        // Links are refused even where no owners are kept: they lead the extraction elsewhere.
-        Tree{"LinkOnAVolumeWithoutOwners",
-             {Link(kX + "server\\")},
-             false,
-             "其中的 \"duzozudiv\\server\\" + kLinked},
-        Tree{"ForeignLibraryNotInThePayload",
-             {File(kX + "client\\version.dll", FolderOwner::kSomeoneElse)},
-             true,
-             "其中的 \"duzozudiv\\client\\version.dll" + kForeign},
-        Tree{"ForeignProgramWithAnUpperCaseName",
-             {File(kX + "HELPER.EXE", FolderOwner::kSomeoneElse)},
-             true,
-             "其中的 \"duzozudiv\\HELPER.EXE" + kForeign},
-        Tree{"TrailingDotIsStillALibrary",
-             {File(kX + "evil.dll.", FolderOwner::kSomeoneElse)},
-             true,
-             "其中的 \"duzozudiv\\evil.dll." + kForeign},
-        Tree{"RedirectionFolder",
-             {{kX + "app.exe.local\\", true, false, FolderOwner::kSomeoneElse}},
-             true,
-             "其中的 \"duzozudiv\\app.exe.local\\" + kForeign},
-        Tree{"ManifestOfUnknownOwner",
-             {File(kX + "app.exe.manifest", FolderOwner::kUnknown)},
-             true,
-             "其中的 \"duzozudiv\\app.exe.manifest" + kForeign},
-        Tree{"ForeignDataFileStays",
-             {File(kX + "client\\notes.txt", FolderOwner::kSomeoneElse)},
-             true,
-             ""},
-        Tree{"ForeignFolderNamedLikeAProgramStays",
-             {{kX + "backup.exe\\", true, false, FolderOwner::kSomeoneElse}},
-             true,
-             ""},
-        // The archive program replaces it with the payload's own.
-        Tree{"ForeignFileThePayloadHolds",
-             {File(kX + "CLIENT\\Core.dll", FolderOwner::kSomeoneElse)},
-             true,
-             ""},
-        Tree{"TrustedOwnersMayAddCode",
-             {File(kX + "a.dll", FolderOwner::kAdministrators),
-              File(kX + "b.dll", FolderOwner::kSystem),
-              File(kX + "c.dll", FolderOwner::kTrustedInstaller),
-              File(kX + "d.dll", FolderOwner::kInstallingUser)},
-             true,
-             ""},
-        Tree{"NoOwnersToJudgeOnAVolumeWithoutThem",
-             {File(kX + "version.dll", FolderOwner::kUnknown)},
-             false,
+        // Protecting it would protect the file of the same bytes elsewhere, a service's say.
+        Tree{"PayloadFileWithAnotherName",
+             {File(kX + "client\\core.dll", 2)},
+             "其中的 \"duzozudiv\\client\\core.dll" + kHardLink},
+        Tree{"DataFileWithAnotherName",
+             {File(kX + "client\\notes.txt", 3)},
+             "其中的 \"duzozudiv\\client\\notes.txt" + kHardLink},
+        Tree{"DataFilesAndFoldersStay",
+             {File(kX + "client\\notes.txt"), Folder(kX + "backup.exe\\")},
              ""}),
     [](const ::testing::TestParamInfo<Tree>& info) { return info.param.name; });
 
-TEST(TreeSafety, OwnerIsReadOnlyWhereItDecides) {
-  EXPECT_TRUE(install::NeedsOwner(File(kX + "x.dll"), kPayload));
-  EXPECT_TRUE(install::NeedsOwner(Folder(kX + "app.exe.local\\"), kPayload));
-  EXPECT_FALSE(install::NeedsOwner(File(kX + "app.exe"), kPayload));
-  EXPECT_FALSE(install::NeedsOwner(File(kX + "readme.txt"), kPayload));
-  EXPECT_FALSE(install::NeedsOwner(Folder(kX + "client\\"), kPayload));
-  EXPECT_FALSE(install::NeedsOwner(Link(kX + "x.dll"), kPayload));
+// Only name surrogates lead elsewhere; a system that tells no tag is taken for a link.
+TEST(TreeSafety, ReparseTagsThatLeadElsewhere) {
+  const struct {
+    std::uint32_t tag;
+    bool link;
+  } tags[] = {
+      {0xA0000003, true},   // mount point, junction
+      {0xA000000C, true},   // symbolic link
+      {0xA000001D, true},   // WSL symbolic link
+      {0x00000000, true},   // not told (Wine)
+      {0x80000013, false},  // deduplicated
+      {0x80000017, false},  // compressed (WOF)
+      {0x9000001A, false},  // cloud placeholder
+      {0x9000F01A, false},  // cloud placeholder, a later kind
+      {0x8000001B, false},  // app execution alias
+  };
+  for (const auto& [tag, link] : tags) EXPECT_EQ(install::LeadsElsewhere(tag), link) << tag;
+}
+
+// Code the payload does not hold goes from where the application runs, whoever owns it; the
+// payload's own code, data, folders, links (refused before) and what lies outside stay.
+TEST(TreeSafety, StrayCodeIsWhatThePayloadDoesNotHold) {
+  std::vector<std::string> kept = kPayload;
+  kept.push_back(kX + "un7zip_qelsystemii.bat");
+  std::vector<TreeEntry> entries = Earlier();
+  const std::vector<TreeEntry> more = {
+      File(kX + "client\\version.dll"),  // stray
+      File(kX + "HELPER.EXE"),           // stray
+      File(kX + "evil.dll."),            // stray: loaded as "evil.dll"
+      File(kX + "app.exe.manifest"),     // stray
+      File(kX + "CLIENT\\Core.DLL"),     // the payload's, spelled otherwise
+      File(kX + "client\\notes.txt"),
+      Folder(kX + "app.exe.local\\"),
+      Link(kX + "link.dll"),
+      File(std::string(kTarget) + "7z.exe"),
+      File(std::string(kTarget) + "previous\\duzozudiv\\app.exe")};
+  entries.insert(entries.end(), more.begin(), more.end());
+  EXPECT_EQ(install::StrayCode(entries, kept, kX),
+            (std::vector<std::string>{kX + "client\\version.dll", kX + "HELPER.EXE",
+                                      kX + "evil.dll.", kX + "app.exe.manifest"}));
 }
 
 }  // namespace

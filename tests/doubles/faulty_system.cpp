@@ -48,10 +48,10 @@ std::vector<Operation> FaultySystem::Operations() {
       {"MakeDirectory", {kThrows, kFails}},
       {"InspectFolder", {kThrows}},
       {"ListTree", {kThrows}},
-      {"OwnerOf", {kThrows}},
+      {"ListFolder", {kThrows}},
       {"EntryExists", {kThrows, kFails}},
       {"ProtectFolder", {kThrows}},
-      {"ProtectTree", {kThrows}},
+      {"ProtectEntry", {kThrows}},
       {"HoldFolder", {kThrows, kFails}},
       {"RestoreFolderSecurity", {kThrows}},
       {"DirectoryExists", {kThrows, kFails}},
@@ -66,6 +66,7 @@ std::vector<Operation> FaultySystem::Operations() {
       {"WatchFolder", {kThrows, kFails}},
       {"Wait", {kEndsEarly}},
       {"CanReplace", {kThrows, kFails}},
+      {"HoldShut", {kThrows}},
       {"ProgramsUsing", {kThrows, kFails}},
       {"SpaceOn", {kThrows, kFails}},
       {"FileSize", {kThrows, kFails}},
@@ -109,9 +110,9 @@ std::vector<install::TreeEntry> FaultySystem::ListTree(const std::string& folder
   return system_.ListTree(folder);
 }
 
-install::FolderOwner FaultySystem::OwnerOf(const std::string& path) {
-  plan_.Enter("OwnerOf", path);
-  return system_.OwnerOf(path);
+std::vector<install::TreeEntry> FaultySystem::ListFolder(const std::string& folder) {
+  plan_.Enter("ListFolder", folder);
+  return system_.ListFolder(folder);
 }
 
 bool FaultySystem::EntryExists(const std::string& path) {
@@ -124,10 +125,9 @@ void FaultySystem::ProtectFolder(const std::string& path) {
   system_.ProtectFolder(path);
 }
 
-void FaultySystem::ProtectTree(const std::string& folder,
-                               const std::vector<install::TreeEntry>& entries) {
-  plan_.Enter("ProtectTree", folder);
-  system_.ProtectTree(folder, entries);
+void FaultySystem::ProtectEntry(const install::TreeEntry& entry) {
+  plan_.Enter("ProtectEntry", entry.path);
+  system_.ProtectEntry(entry);
 }
 
 std::unique_ptr<install::FolderHold> FaultySystem::HoldFolder(const std::string& path) {
@@ -208,6 +208,12 @@ void FaultySystem::Wait(std::uint32_t milliseconds, install::Process* process,
   // Only StartHidden and StartContained above make the processes the program holds.
   system_.Wait(milliseconds, process ? static_cast<FaultyProcess*>(process)->inner() : nullptr,
                watch);
+}
+
+std::unique_ptr<install::FileHold> FaultySystem::HoldShut(const std::string& path,
+                                                          const install::FileDigest& expected) {
+  plan_.Enter("HoldShut", path);
+  return system_.HoldShut(path, expected);
 }
 
 bool FaultySystem::CanReplace(const std::string& path) {

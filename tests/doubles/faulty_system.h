@@ -26,11 +26,10 @@ class FaultySystem final : public install::OperatingSystem {
   void MakeDirectory(const std::string& path) override;
   install::FolderFacts InspectFolder(const std::string& path) override;
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
-  install::FolderOwner OwnerOf(const std::string& path) override;
+  std::vector<install::TreeEntry> ListFolder(const std::string& folder) override;
   bool EntryExists(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
-  void ProtectTree(const std::string& folder,
-                   const std::vector<install::TreeEntry>& entries) override;
+  void ProtectEntry(const install::TreeEntry& entry) override;
   std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
@@ -44,6 +43,8 @@ class FaultySystem final : public install::OperatingSystem {
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
   bool CanReplace(const std::string& path) override;
+  std::unique_ptr<install::FileHold> HoldShut(const std::string& path,
+                                              const install::FileDigest& expected) override;
   std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
   std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;

@@ -132,7 +132,7 @@ bool MemorySystem::Fits(const std::string& path, std::size_t size) const {
 // A write that does not fit fails part-way: like the real one, it takes the truncated file
 // away before it reports.
 install::FileIdentity MemorySystem::WriteFile(const std::string& path, std::string_view bytes) {
-  if (!Writable(path) || directories.contains(AsFolder(path)))
+  if (!Writable(path) || directories.contains(AsFolder(path)) || held_shut.contains(path))
     throw base::Failure("无法创建文件 \"" + path + "\"：拒绝访问。");
   if (!Fits(path, bytes.size())) {
     files.erase(path);
@@ -191,25 +191,40 @@ std::vector<install::TreeEntry> MemorySystem::ListTree(const std::string& folder
     return true;
   };
   for (const std::string& path : directories)
-    if (below(path)) entries.push_back({path, true, links.contains(path), std::nullopt});
+    if (below(path)) entries.push_back({path, true, links.contains(path)});
   for (const auto& [path, bytes] : files)
-    if (below(path)) entries.push_back({path, false, links.contains(path), std::nullopt});
+    if (below(path)) entries.push_back({path, false, links.contains(path)});
   for (const std::string& link : links)
     if (below(link) && !directories.contains(link) && !files.contains(link))
-      entries.push_back({link, link.ends_with('\\'), true, std::nullopt});
+      entries.push_back({link, link.ends_with('\\'), true});
   return entries;
 }
 
-// The entries become the Administrators'.
-void MemorySystem::ProtectTree(const std::string& folder,
-                               const std::vector<install::TreeEntry>& entries) {
-  log.push_back("protect-tree " + folder);
-  for (const install::TreeEntry& entry : entries) {
-    if (entry.link) continue;
-    if (entry.path == protect_tree_fails_at)
-      throw base::Failure("无法设置 \"" + entry.path + "\" 的权限：拒绝访问。");
-    owners.erase(entry.path);
+std::vector<install::TreeEntry> MemorySystem::ListFolder(const std::string& folder) {
+  std::vector<install::TreeEntry> entries;
+  for (install::TreeEntry& entry : ListTree(folder)) {
+    const std::size_t slash = entry.path.find('\\', folder.size());
+    if (slash != std::string::npos && slash + 1 != entry.path.size()) continue;
+    if (auto found = names.find(entry.path); found != names.end()) entry.names = found->second;
+    entries.push_back(std::move(entry));
   }
+  if (after_listing) after_listing(folder);
+  return entries;
+}
+
+// The entry becomes the Administrators', checked through the handle it is set through.
+void MemorySystem::ProtectEntry(const install::TreeEntry& entry) {
+  if (entry.path == protect_tree_fails_at || links.contains(entry.path) ||
+      names.contains(entry.path))
+    throw base::Failure("无法设置 \"" + entry.path + "\" 的权限：拒绝访问。");
+  log.push_back("protect-entry " + entry.path);
+  owners.erase(entry.path);
+}
+
+bool MemorySystem::CanReplace(const std::string& path) {
+  if (auto refused = replace_refused.find(path); refused != replace_refused.end())
+    throw base::Failure(refused->second);
+  return !held_by.contains(path);
 }
 
 namespace {
@@ -228,15 +243,40 @@ class MemoryHold : public install::FolderHold {
 
 }  // namespace
 
+namespace {
+
+class MemoryFileHold : public install::FileHold {
+ public:
+  MemoryFileHold(MemorySystem& os, std::string path) : os_(os), path_(std::move(path)) {
+    os_.held_shut.insert(path_);
+  }
+  ~MemoryFileHold() override {
+    os_.held_shut.erase(os_.held_shut.find(path_));
+    os_.log.push_back("hold-end " + path_);
+  }
+
+ private:
+  MemorySystem& os_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<install::FileHold> MemorySystem::HoldShut(const std::string& path,
+                                                          const install::FileDigest& expected) {
+  const auto file = files.find(path);
+  if (file == files.end() || links.contains(path))
+    throw base::Failure("无法打开文件 \"" + path + "\"：系统找不到指定的文件。");
+  if (file->second.size() != expected.size || install::Crc32(file->second) != expected.crc32)
+    throw base::Failure("文件 \"" + path + "\" 被改动了");
+  log.push_back("hold-shut " + path);
+  return std::make_unique<MemoryFileHold>(*this, path);
+}
+
 std::unique_ptr<install::FolderHold> MemorySystem::HoldFolder(const std::string& path) {
   if (!directories.contains(AsFolder(path))) return nullptr;
   log.push_back("hold " + path);
   return std::make_unique<MemoryHold>(held_folders, path);
-}
-
-install::FolderOwner MemorySystem::OwnerOf(const std::string& path) {
-  auto found = owners.find(path);
-  return found == owners.end() ? install::FolderOwner::kAdministrators : found->second;
 }
 
 void MemorySystem::ProtectFolder(const std::string& path) {
@@ -293,8 +333,8 @@ std::unique_ptr<install::Process> MemorySystem::StartContained(const std::string
 }
 
 void MemorySystem::MoveEntry(const std::string& from, const std::string& to) {
-  if (!files.contains(from) || unmovable.contains(from) || EntryExists(to) || !Writable(to) ||
-      from.substr(0, 2) != to.substr(0, 2))
+  if (!files.contains(from) || unmovable.contains(from) || held_shut.contains(from) ||
+      EntryExists(to) || !Writable(to) || from.substr(0, 2) != to.substr(0, 2))
     throw base::Failure("无法把 \"" + from + "\" 移到 \"" + to + "\"：拒绝访问。");
   log.push_back("move " + from + " -> " + to);
   files[to] = std::move(files.at(from));
@@ -377,7 +417,7 @@ std::string MemorySystem::DecodeGbk(std::string_view gbk) { return FromGbk(gbk);
 
 void MemorySystem::RemoveFile(const std::string& path,
                               const std::optional<install::FileIdentity>& written) {
-  if (undeletable.contains(path) || links.contains(path)) return;
+  if (undeletable.contains(path) || links.contains(path) || held_shut.contains(path)) return;
   const auto identity = identities_.find(path);
   if (written && (identity == identities_.end() || identity->second != *written)) return;
   log.push_back("delete " + path);

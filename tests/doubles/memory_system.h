@@ -72,12 +72,20 @@ class MemorySystem : public install::OperatingSystem {
   std::map<std::string, install::FolderFacts> folder_facts;
   std::set<std::string> protected_folders;             // as ProtectFolder left them
   std::map<std::string, install::FolderOwner> owners;  // of entries; unlisted: Administrators
+  // Files with more than one name (hard links): path -> names; unlisted: one.
+  std::map<std::string, std::uint32_t> names;
+  // Files the installer may not replace for a cause other than another program's hold (access
+  // denied, say): path -> the system's text.
+  std::map<std::string, std::string> replace_refused;
+  // Files held shut now (HoldShut), as many times as held; nobody can write, move or delete them.
+  std::multiset<std::string> held_shut;
   std::function<void()> after_protect;  // someone acting before the protection takes hold
   std::function<void()> before_mkdir;   // someone acting just before a folder is created
   std::function<void(const std::string&)> after_write;  // someone acting once a file is written
   bool protect_fails = false;
-  std::string protect_tree_fails_at;   // the entry whose security cannot be set
-  std::set<std::string> held_folders;  // held open now
+  std::string protect_tree_fails_at;                      // the entry whose security cannot be set
+  std::function<void(const std::string&)> after_listing;  // someone acting once a folder is listed
+  std::set<std::string> held_folders;                     // held open now
   bool restore_fails = false;
   // Puts another file in place of the one at the path, as someone else could.
   void Replace(const std::string& path, std::string bytes);
@@ -106,10 +114,9 @@ class MemorySystem : public install::OperatingSystem {
   install::FolderFacts InspectFolder(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
-  install::FolderOwner OwnerOf(const std::string& path) override;
+  std::vector<install::TreeEntry> ListFolder(const std::string& folder) override;
   void ProtectFolder(const std::string& path) override;
-  void ProtectTree(const std::string& folder,
-                   const std::vector<install::TreeEntry>& entries) override;
+  void ProtectEntry(const install::TreeEntry& entry) override;
   std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
@@ -122,7 +129,9 @@ class MemorySystem : public install::OperatingSystem {
   std::unique_ptr<install::FolderWatch> WatchFolder(const std::string& path) override;
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
-  bool CanReplace(const std::string& path) override { return !held_by.contains(path); }
+  bool CanReplace(const std::string& path) override;
+  std::unique_ptr<install::FileHold> HoldShut(const std::string& path,
+                                              const install::FileDigest& expected) override;
   std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
   std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;

@@ -198,7 +198,7 @@ TEST_F(FolderSecurityTest, TreeBelowIsTakenOverAndGivenBackWithTheFolder) {
   os_.ProtectFolder(target);
   const std::vector<install::TreeEntry> entries = os_.ListTree(target + "\\");
   ASSERT_EQ(entries.size(), 2u);
-  os_.ProtectTree(target + "\\", entries);
+  for (const install::TreeEntry& entry : entries) os_.ProtectEntry(entry);
   if (kept) {
     for (const std::string& path : {below, below + "\\app.exe"}) {
       const Security security = ReadSecurity(path);

@@ -231,6 +231,12 @@ TEST_F(Win32SystemTest, CanReplaceOnlyWhatNoProgramHolds) {
   holder.reset();
   EXPECT_TRUE(os_.CanReplace(folder_ / "held.exe"));
   EXPECT_EQ(ReadBytes(folder_ / "free.exe"), "x");
+  // A folder where the file belongs is no file in use: it is named for what it is.
+  MakeFolder("folder.exe");
+  const std::optional<std::string> folder =
+      Failure([&] { os_.CanReplace(folder_ / "folder.exe"); });
+  ASSERT_TRUE(folder);
+  EXPECT_NE(folder->find("是一个文件夹"), std::string::npos) << *folder;
   SetFileAttributesW(win32::Wide(folder_ / "read-only.exe").c_str(), FILE_ATTRIBUTE_NORMAL);
   // The system may or may not name the holder; asking never fails.
   EXPECT_NO_THROW(os_.ProgramsUsing({folder_ / "free.exe", folder_ / "absent.exe"}));
@@ -283,7 +289,59 @@ TEST_F(Win32SystemTest, ListTreeWalksEverythingBelowTheFolder) {
                                             "客户端\\skin\\logo.bmp"}));
   EXPECT_TRUE(os_.ListTree(folder_ / "tree\\客户端\\skin\\").size() == 1);
   EXPECT_THROW(os_.ListTree(folder_ / "absent\\"), base::Failure);
-  EXPECT_TRUE(install::TrustedOwner(os_.OwnerOf(folder_ / "tree\\a.exe")));
+}
+
+// One level, each file's names counted: a file with another name elsewhere is a hard link, and
+// its security is not set through either name.
+TEST_F(Win32SystemTest, ListFolderCountsTheNamesOfEachFile) {
+  MakeFolder("tree");
+  MakeFolder("tree\\below");
+  MakeFile("tree\\a.exe");
+  MakeFile("tree\\below\\deep.dll");
+  MakeFile("service.exe", "MZ service");
+  ASSERT_TRUE(CreateHardLinkW(win32::Wide(folder_ / "tree\\linked.exe").c_str(),
+                              win32::Wide(folder_ / "service.exe").c_str(), nullptr));
+  std::vector<std::pair<std::string, std::uint32_t>> seen;
+  for (const install::TreeEntry& entry : os_.ListFolder(folder_ / "tree\\")) {
+    EXPECT_FALSE(entry.link) << entry.path;
+    seen.emplace_back(entry.path.substr((folder_ / "tree\\").size()), entry.names);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint32_t>>{
+                      {"a.exe", 1}, {"below\\", 1}, {"linked.exe", 2}}));
+  const std::optional<std::string> refused = Failure([&] {
+    os_.ProtectEntry({folder_ / "tree\\linked.exe", false, false, 1});
+  });
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("硬链接"), std::string::npos) << *refused;
+  EXPECT_NO_THROW(os_.ProtectEntry({folder_ / "tree\\a.exe", false, false, 1}));
+  EXPECT_NO_THROW(os_.ProtectEntry({folder_ / "tree\\below\\", true, false, 1}));
+  EXPECT_EQ(ReadBytes(folder_ / "service.exe"), "MZ service");
+}
+
+// Held shut, a file is still read and run by others, but nobody can write, rename or delete it;
+// its bytes are checked through the hold.
+TEST_F(Win32SystemTest, HeldShutFileCanOnlyBeRead) {
+  const std::string bytes = "d:\r\ncd d:\\duzozudiv\\\r\n";
+  MakeFile("script.bat", bytes);
+  const std::string path = folder_ / "script.bat";
+  const install::FileDigest digest{bytes.size(), install::Crc32(bytes)};
+  EXPECT_TRUE(Failure([&] { os_.HoldShut(path, {digest.size, digest.crc32 ^ 1}); }));
+  EXPECT_TRUE(Failure([&] { os_.HoldShut(folder_ / "absent.bat", digest); }));
+  std::unique_ptr<install::FileHold> hold = os_.HoldShut(path, digest);
+  const auto opens = [&](DWORD access, DWORD sharing) {
+    return bool(win32::FileHandle(CreateFileW(win32::Wide(path).c_str(), access, sharing, nullptr,
+                                              OPEN_EXISTING, 0, nullptr)));
+  };
+  constexpr DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  EXPECT_TRUE(opens(GENERIC_READ, kAll));
+  EXPECT_TRUE(opens(GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ | FILE_SHARE_DELETE));
+  EXPECT_FALSE(opens(GENERIC_WRITE, kAll));
+  EXPECT_FALSE(opens(DELETE, kAll));
+  EXPECT_FALSE(DeleteFileW(win32::Wide(path).c_str()));
+  EXPECT_FALSE(MoveFileW(win32::Wide(path).c_str(), win32::Wide(folder_ / "moved.bat").c_str()));
+  hold.reset();
+  EXPECT_TRUE(opens(DELETE, kAll));
 }
 
 TEST_F(Win32SystemTest, DigestReadsTheWholeFileAndSizeLooksOnlyAtFiles) {

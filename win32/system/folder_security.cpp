@@ -89,14 +89,6 @@ install::FolderFacts Win32System::InspectFolder(const std::string& path) {
   return facts;
 }
 
-install::FolderOwner Win32System::OwnerOf(const std::string& path) {
-  FileHandle entry = OpenFolder(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-  if (!entry) ThrowSystemError("无法读取 ", path, " 的所有者", GetLastError());
-  if (!KeepsAccessControl(entry.get(), path)) return install::FolderOwner::kUnknown;
-  return OwnerOfEntry(entry.get(), path);
-}
-
 // Applies ProtectedFolderSecurity through a handle to the folder itself; the system passes the
 // entries on to what is below. Refuses a reparse point.
 void Win32System::ProtectFolder(const std::string& path) {
@@ -110,26 +102,30 @@ void Win32System::ProtectFolder(const std::string& path) {
   if (code != ERROR_SUCCESS) ThrowSystemError("无法设置文件夹 ", path, " 的权限", code);
 }
 
-// Each entry through a handle to itself, so that what is set is what was listed; a link is left
-// alone.
-void Win32System::ProtectTree(const std::string& /*folder*/,
-                              const std::vector<install::TreeEntry>& entries) {
-  const ProtectedFolderSecurity for_folders(kInheritingFolder), for_files(kInheritingFile);
+// Through a handle to the entry itself, so that what is set is what was checked: no link, and no
+// file with another name elsewhere, whose security would change with it.
+void Win32System::ProtectEntry(const install::TreeEntry& entry) {
   // Shared fully: the installed application may be reading its files.
-  for (const install::TreeEntry& entry : entries) {
-    if (entry.link) continue;
-    FileHandle handle = OpenFolder(entry.path, READ_CONTROL | WRITE_DAC | WRITE_OWNER,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (!handle) ThrowSystemError("无法设置 ", entry.path, " 的权限", GetLastError());
-    if (AttributesOf(handle.get(), entry.path) & FILE_ATTRIBUTE_REPARSE_POINT)
-      Fail(AboutPath("", entry.path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
-    const ProtectedFolderSecurity& security = entry.folder ? for_folders : for_files;
-    const DWORD code = SetSecurityInfo(handle.get(), SE_FILE_OBJECT,
-                                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-                                           UNPROTECTED_DACL_SECURITY_INFORMATION,
-                                       security.owner(), nullptr, security.dacl(), nullptr);
-    if (code != ERROR_SUCCESS) ThrowSystemError("无法设置 ", entry.path, " 的权限", code);
-  }
+  FileHandle handle =
+      OpenFolder(entry.path, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!handle) ThrowSystemError("无法设置 ", entry.path, " 的权限", GetLastError());
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+      !GetFileInformationByHandle(handle.get(), &information))
+    ThrowSystemError("无法检查 ", entry.path, "", GetLastError());
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      install::LeadsElsewhere(tag.ReparseTag))
+    Fail(AboutPath("", entry.path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
+  if (!entry.folder && information.nNumberOfLinks > 1)
+    Fail(AboutPath("", entry.path, " 还有别的名字（硬链接），安装程序不会改动它"));
+  const ProtectedFolderSecurity security(entry.folder ? kInheritingFolder : kInheritingFile);
+  const DWORD code = SetSecurityInfo(handle.get(), SE_FILE_OBJECT,
+                                     OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                         UNPROTECTED_DACL_SECURITY_INFORMATION,
+                                     security.owner(), nullptr, security.dacl(), nullptr);
+  if (code != ERROR_SUCCESS) ThrowSystemError("无法设置 ", entry.path, " 的权限", code);
 }
 
 namespace {

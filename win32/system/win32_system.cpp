@@ -3,6 +3,7 @@
 #include <restartmanager.h>
 
 #include <algorithm>
+#include <span>
 
 #include "base/failure.h"
 #include "install/crc32.h"
@@ -128,33 +129,62 @@ bool Win32System::EntryExists(const std::string& path) {
   return PathAttributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// How many names the file has; a link is not asked, its names are its own.
+std::uint32_t NamesOf(const std::string& path) {
+  // Attributes alone may be read whatever other programs share.
+  const FileHandle file = OpenEntry(path, FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!file || !GetFileInformationByHandle(file.get(), &information))
+    ThrowSystemError("无法检查文件 ", path, "", GetLastError());
+  return information.nNumberOfLinks;
+}
+
+// The entries of one folder, appended to `entries`; with `count_names`, each file's names are
+// counted.
+void ListOneFolder(const std::string& folder, bool count_names,
+                   std::vector<install::TreeEntry>& entries) {
+  WIN32_FIND_DATAW found;
+  const FindHandle search(FindFirstFileW(Wide(folder + "*").c_str(), &found));
+  if (!search) ThrowSystemError("无法查看文件夹 ", folder, "", GetLastError());
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::string path = folder + Utf8(name);
+    // Asked by name too: a system that lists a link as what it leads to (Wine) still shows it
+    // as a reparse point there, with no tag to tell what kind.
+    DWORD attributes = found.dwFileAttributes;
+    const DWORD tag = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? found.dwReserved0 : 0;
+    if (const DWORD named = PathAttributes(path); named != INVALID_FILE_ATTRIBUTES)
+      attributes |= named;
+    const bool is_folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    const bool is_link =
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && install::LeadsElsewhere(tag);
+    if (is_folder) path += '\\';
+    const std::uint32_t names = count_names && !is_folder && !is_link ? NamesOf(path) : 1;
+    entries.push_back({std::move(path), is_folder, is_link, names});
+  } while (FindNextFileW(search.get(), &found));
+  if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES)
+    ThrowSystemError("无法查看文件夹 ", folder, "", code);
+}
+
+}  // namespace
+
 std::vector<install::TreeEntry> Win32System::ListTree(const std::string& folder) {
   std::vector<install::TreeEntry> entries;
-  std::vector<std::string> pending = {folder.ends_with('\\') ? folder : folder + '\\'};
-  while (!pending.empty()) {
-    const std::string current = std::move(pending.back());
-    pending.pop_back();
-    WIN32_FIND_DATAW found;
-    const FindHandle search(FindFirstFileW(Wide(current + "*").c_str(), &found));
-    if (!search) ThrowSystemError("无法查看文件夹 ", current, "", GetLastError());
-    do {
-      const std::wstring_view name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::string path = current + Utf8(name);
-      // Asked by name too: a system that lists a link as what it leads to (Wine) still shows it
-      // as a link there.
-      DWORD attributes = found.dwFileAttributes;
-      if (const DWORD named = PathAttributes(path); named != INVALID_FILE_ATTRIBUTES)
-        attributes |= named;
-      const bool is_folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
-      const bool is_link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
-      if (is_folder) path += '\\';
-      if (is_folder && !is_link) pending.push_back(path);
-      entries.push_back({std::move(path), is_folder, is_link, std::nullopt});
-    } while (FindNextFileW(search.get(), &found));
-    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES)
-      ThrowSystemError("无法查看文件夹 ", current, "", code);
-  }
+  ListOneFolder(folder, false, entries);
+  // Each folder listed is walked into in turn, links never.
+  for (std::size_t next = 0; next < entries.size(); ++next)
+    if (entries[next].folder && !entries[next].link)
+      ListOneFolder(entries[next].path, false, entries);
+  return entries;
+}
+
+std::vector<install::TreeEntry> Win32System::ListFolder(const std::string& folder) {
+  std::vector<install::TreeEntry> entries;
+  ListOneFolder(folder, true, entries);
   return entries;
 }
 
@@ -205,7 +235,41 @@ bool Win32System::CanReplace(const std::string& path) {
   const DWORD access = attributes & FILE_ATTRIBUTE_READONLY ? DELETE : GENERIC_WRITE | DELETE;
   if (OpenEntry(path, access, 0, 0)) return true;
   const DWORD code = GetLastError();
-  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+  // In use only when another program holds it; anything else is named as it is.
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return false;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    Fail(AboutPath("安装包里的文件 ", path,
+                   " 的位置上是一个文件夹，文件放不进去。请把这个文件夹移走或改名，再重新运行安装"
+                   "程序。安装程序没有改动任何文件。"));
+  ThrowSystemError("无法替换文件 ", path, "。安装程序没有改动任何文件", code);
+}
+
+namespace {
+
+class HeldFile : public install::FileHold {
+ public:
+  explicit HeldFile(FileHandle file) : file_(std::move(file)) {}
+
+ private:
+  FileHandle file_;
+};
+
+}  // namespace
+
+std::unique_ptr<install::FileHold> Win32System::HoldShut(const std::string& path,
+                                                         const install::FileDigest& expected) {
+  // Sharing reading only: the command interpreter and the loader still read and map it, and
+  // nobody can write, rename or delete it, on any file system.
+  FileHandle file = OpenEntry(path, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+  if (!file) ThrowSystemError("无法打开文件 ", path, "", GetLastError());
+  // Found right through the hold: what was written may have been changed before it was held.
+  const std::optional<install::FileDigest> digest = ReadAll(file.get());
+  if (!digest) ThrowSystemError("无法读取文件 ", path, "", GetLastError());
+  if (digest->size != expected.size || digest->crc32 != expected.crc32)
+    Fail(AboutPath("文件 ", path,
+                   " 在安装过程中被其他程序改动了。请关闭其他程序后，再重新运行安装程序。"));
+  return std::make_unique<HeldFile>(std::move(file));
 }
 
 namespace {
@@ -235,29 +299,19 @@ std::vector<std::string> Win32System::ProgramsUsing(const std::vector<std::strin
   std::vector<LPCWSTR> files;
   names.reserve(paths.size());
   for (const std::string& path : paths) files.push_back(names.emplace_back(Wide(path)).c_str());
-  std::vector<RM_PROCESS_INFO> found;
+  // More programs than these holding an installation's files would be named by none: the list is
+  // only an aid to the user.
+  RM_PROCESS_INFO found[16];
+  UINT needed = 0, count = std::size(found);
+  DWORD reasons = 0;
   DWORD result =
       add(session, static_cast<UINT>(files.size()), files.data(), 0, nullptr, 0, nullptr);
-  // The list can grow between asking its length and reading it.
-  UINT needed = 0;
-  for (int attempt = 0; result == ERROR_SUCCESS && attempt < 3; ++attempt) {
-    UINT count = static_cast<UINT>(found.size());
-    DWORD reasons = 0;
-    result = list(session, &needed, &count, found.data(), &reasons);
-    if (result == ERROR_SUCCESS) {
-      found.resize(count);
-      break;
-    }
-    if (result == ERROR_MORE_DATA) {
-      found.resize(needed);
-      result = ERROR_SUCCESS;
-    }
-  }
+  if (result == ERROR_SUCCESS) result = list(session, &needed, &count, found, &reasons);
   end(session);
   if (result != ERROR_SUCCESS) return {};
   // One program holding several files is named once.
   std::vector<std::string> programs;
-  for (const RM_PROCESS_INFO& process : found) {
+  for (const RM_PROCESS_INFO& process : std::span(found, count)) {
     if (!process.strAppName[0]) continue;
     std::string name = Utf8(process.strAppName);
     if (std::find(programs.begin(), programs.end(), name) == programs.end())
@@ -294,12 +348,15 @@ std::optional<install::FileDigest> Win32System::ReadDigest(const std::string& pa
       OpenEntry(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                 FILE_FLAG_SEQUENTIAL_SCAN);
   if (!file) return std::nullopt;
+  return ReadAll(file.get());
+}
+
+std::optional<install::FileDigest> Win32System::ReadAll(HANDLE file) {
   if (!read_buffer_) read_buffer_.reset(new ReadBuffer);
   install::FileDigest digest;
   while (true) {
     DWORD read = 0;
-    if (!::ReadFile(file.get(), read_buffer_->bytes, kReadPiece, &read, nullptr))
-      return std::nullopt;
+    if (!::ReadFile(file, read_buffer_->bytes, kReadPiece, &read, nullptr)) return std::nullopt;
     if (read == 0) return digest;
     digest.size += read;
     digest.crc32 = install::Crc32(std::string_view(read_buffer_->bytes, read), digest.crc32);

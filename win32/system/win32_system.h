@@ -25,13 +25,11 @@ class Win32System : public install::OperatingSystem {
   void MakeDirectory(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
-  // Owners are read in folder_security.cpp.
-  install::FolderOwner OwnerOf(const std::string& path) override;
+  std::vector<install::TreeEntry> ListFolder(const std::string& folder) override;
   // The folder's security, in folder_security.cpp.
   install::FolderFacts InspectFolder(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
-  void ProtectTree(const std::string& folder,
-                   const std::vector<install::TreeEntry>& entries) override;
+  void ProtectEntry(const install::TreeEntry& entry) override;
   std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;
   void RestoreFolderSecurity(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
@@ -45,6 +43,8 @@ class Win32System : public install::OperatingSystem {
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
   bool CanReplace(const std::string& path) override;
+  std::unique_ptr<install::FileHold> HoldShut(const std::string& path,
+                                              const install::FileDigest& expected) override;
   // Asks the Restart Manager, loaded from the system folder only when needed.
   std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
   std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;
@@ -66,6 +66,8 @@ class Win32System : public install::OperatingSystem {
   // made with the one allocation function the program already has.
   struct ReadBuffer;
   std::unique_ptr<ReadBuffer> read_buffer_;
+  // The whole file from where the handle stands; nothing when a read fails.
+  std::optional<install::FileDigest> ReadAll(HANDLE file);
 };
 
 }  // namespace win32

@@ -333,7 +333,8 @@ void NotifyChange(DWORD event, HWND window, long child) {
 }
 
 std::string PercentText(int position, int max) {
-  const int percent = max > 0 ? static_cast<int>(static_cast<long long>(position) * 100 / max) : 0;
+  // Positions are thousandths: the product fits an int.
+  const int percent = max > 0 ? position * 100 / max : 0;
   return std::to_string(percent) + "%";
 }
 

@@ -64,8 +64,8 @@ void ProgressBar::Paint(HDC dc, Look look) const {
   InflateRect(&inner, -1, -1);
   const int width = inner.right - inner.left;
   if (width <= 0 || description_.max <= 0) return;
-  inner.right =
-      inner.left + static_cast<int>(static_cast<long long>(width) * position_ / description_.max);
+  // Positions are thousandths and widths pixels: the product fits an int.
+  inner.right = inner.left + width * position_ / description_.max;
   FillSolid(dc, inner, ToColorRef(fill));
 }
 
