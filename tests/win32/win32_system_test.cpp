@@ -278,6 +278,13 @@ TEST_F(Win32SystemTest, ListTreeWalksEverythingBelowTheFolder) {
   MakeFolder("tree\\客户端\\skin");
   MakeFile("tree\\a.exe");
   MakeFile("tree\\客户端\\skin\\logo.bmp");
+  // Enough below one folder that the list grows while that folder is read.
+  MakeFolder("tree\\data");
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) {
+    many.push_back("data\\" + std::to_string(100 + i) + ".csv");
+    MakeFile("tree\\" + many.back());
+  }
   std::vector<std::string> seen;
   for (const install::TreeEntry& entry : os_.ListTree(folder_ / "tree\\")) {
     EXPECT_FALSE(entry.link) << entry.path;
@@ -285,8 +292,11 @@ TEST_F(Win32SystemTest, ListTreeWalksEverythingBelowTheFolder) {
     seen.push_back(entry.path.substr((folder_ / "tree\\").size()));
   }
   std::sort(seen.begin(), seen.end());
-  EXPECT_EQ(seen, (std::vector<std::string>{"a.exe", "客户端\\", "客户端\\skin\\",
-                                            "客户端\\skin\\logo.bmp"}));
+  std::vector<std::string> expected = {"a.exe", "data\\", "客户端\\", "客户端\\skin\\",
+                                       "客户端\\skin\\logo.bmp"};
+  expected.insert(expected.end(), many.begin(), many.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
   EXPECT_TRUE(os_.ListTree(folder_ / "tree\\客户端\\skin\\").size() == 1);
   EXPECT_THROW(os_.ListTree(folder_ / "absent\\"), base::Failure);
 }

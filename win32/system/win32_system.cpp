@@ -177,8 +177,11 @@ std::vector<install::TreeEntry> Win32System::ListTree(const std::string& folder)
   ListOneFolder(folder, false, entries);
   // Each folder listed is walked into in turn, links never.
   for (std::size_t next = 0; next < entries.size(); ++next)
-    if (entries[next].folder && !entries[next].link)
-      ListOneFolder(entries[next].path, false, entries);
+    if (entries[next].folder && !entries[next].link) {
+      // A copy: the list grows, and may move, while the folder is listed.
+      const std::string below = entries[next].path;
+      ListOneFolder(below, false, entries);
+    }
   return entries;
 }
 
