@@ -225,6 +225,17 @@ def measure_set_aside(machine, tree):
             f"{files} files in {int(folders) - 1} folders, {PAYLOAD_SIZE / 1e6:.1f} MB")
 
 
+def measure_tree_takeover(machine, tree):
+    """The look at an earlier installation's tree that changes nothing, then the walk that makes
+    each folder the administrators' before it is listed, on a tree of the real payload's file
+    count and size on drive D:."""
+    look, protect, files = bench_program(machine, tree, "tree_takeover", "D:\\takeover", "2228",
+                                         str(PAYLOAD_SIZE), "5", timeout=600)
+    return ("earlier installation looked at, then made the administrators' top-down",
+            f"{float(look):.2f} s + {float(protect):.2f} s",
+            f"{files} files, each one's names counted; each folder's security set by its own handle (the replaced files keep theirs)")
+
+
 def windows_path(path):
     """The path under Wine, where this machine's files are on drive Z:."""
     return "Z:" + str(path).replace("/", "\\")
@@ -267,6 +278,7 @@ def main():
         check_row = measure_extraction_check(machine, tree)
         integrity_row = measure_integrity_check(machine, tree)
         set_aside_row = measure_set_aside(machine, tree)
+        takeover_row = measure_tree_takeover(machine, tree)
     finally:
         machine.close()
         display.close()
@@ -276,6 +288,7 @@ def main():
     rows.append(check_row)
     rows.append(integrity_row)
     rows.append(set_aside_row)
+    rows.append(takeover_row)
 
     peak, baseline, total, archive = measure_installation(tgt, tree, cache)
     rows.append(("peak private memory during an installation", f"{peak / 1024:.1f} MB",

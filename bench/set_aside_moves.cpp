@@ -35,7 +35,8 @@ int wmain(int argc, wchar_t** argv) {
     for (const install::PlacedFile& file : placement.files) replaced.push_back(file.path);
     for (int round = 0; round < rounds; ++round) {
       install::SetAside set_aside(target);
-      aside.push_back(bench::Seconds([&] { set_aside.Prepare(os, replaced, placement.folders); }));
+      aside.push_back(
+          bench::Seconds([&] { set_aside.Prepare(os, replaced, placement.folders, {}); }));
       std::string said;
       back.push_back(bench::Seconds([&] { said = set_aside.PutBack(os); }));
       for (const install::PlacedFile& file : placement.files) {

@@ -228,4 +228,20 @@ bool MarksLink(std::uint32_t external_attributes) {
          (external_attributes & kReparsePoint) != 0;
 }
 
+FoldedIndex::FoldedIndex(const std::vector<std::string>& paths) {
+  folded_.reserve(paths.size());
+  for (const std::string& path : paths) folded_.push_back(FoldedName(path));
+  order_ = base::SortedOrder(
+      folded_.size(), [this](std::size_t a, std::size_t b) { return folded_[a] < folded_[b]; });
+}
+
+std::optional<std::size_t> FoldedIndex::Find(std::string_view path) const {
+  const std::string name = FoldedName(path);
+  const auto found = std::lower_bound(
+      order_.begin(), order_.end(), name,
+      [this](std::size_t at, const std::string& wanted) { return folded_[at] < wanted; });
+  if (found == order_.end() || folded_[*found] != name) return std::nullopt;
+  return *found;
+}
+
 }  // namespace install

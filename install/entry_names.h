@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,19 @@ std::size_t WindowsPathLength(std::string_view name);
 // The text as Windows compares names, each letter as its capital (the letters of code page 936
 // that have a case pair, and Latin-1): two paths name one entry when these agree.
 std::string FoldedName(std::string_view utf8);
+
+// Paths looked up as Windows compares names, among many: sorted once.
+class FoldedIndex {
+ public:
+  explicit FoldedIndex(const std::vector<std::string>& paths);
+  // The position, among the paths given, of one that names the same entry as `path`; nothing
+  // when none does.
+  std::optional<std::size_t> Find(std::string_view path) const;
+
+ private:
+  std::vector<std::string> folded_;
+  std::vector<std::size_t> order_;
+};
 
 // Whether ZIP external attributes mark the entry as a link: a Unix symbolic link in the high
 // 16 bits (S_IFLNK), or a Windows reparse point in the low ones.

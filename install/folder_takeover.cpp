@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "install/entry_names.h"
 #include "install/tree_safety.h"
 
 namespace install {
@@ -52,7 +53,7 @@ void FolderTakeover::Look(OperatingSystem& os, const std::string& target,
   Walk(os, false);
 }
 
-void FolderTakeover::Protect(OperatingSystem& os) {
+void FolderTakeover::Protect(OperatingSystem& os, const std::vector<std::string>& replaced) {
   if (keeps_access_control_) {
     // Given back whatever happens from here on, a protection that failed half-way included.
     protected_ = target_;
@@ -60,18 +61,22 @@ void FolderTakeover::Protect(OperatingSystem& os) {
     // Until the folder was protected its owner could still change it: look again.
     Refuse(target_, JudgeTargetFolder(ObserveTargetFolder(os, target_, extracted_)));
   }
-  Walk(os, keeps_access_control_);
+  Walk(os, keeps_access_control_, replaced);
 }
 
-void FolderTakeover::Walk(OperatingSystem& os, bool protect) {
+void FolderTakeover::Walk(OperatingSystem& os, bool protect,
+                          const std::vector<std::string>& replaced) {
+  const FoldedIndex set_aside(replaced);
   tree_.clear();
   std::string folder = target_;
   for (std::size_t next = 0;; ++next) {
-    std::vector<TreeEntry> listed = os.ListFolder(folder);
+    // Protecting an entry checks its names through its own handle: counting them again would
+    // only cost time.
+    std::vector<TreeEntry> listed = os.ListFolder(folder, !protect);
     Refuse(target_, JudgeTree(target_, listed));
     for (TreeEntry& entry : listed) {
       // A folder is listed only once it is the administrators': nobody else can add to it.
-      if (protect) os.ProtectEntry(entry);
+      if (protect && (entry.folder || !set_aside.Find(entry.path))) os.ProtectEntry(entry);
       tree_.push_back(std::move(entry));
     }
     while (next < tree_.size() && !tree_[next].folder) ++next;

@@ -28,9 +28,11 @@ class FolderTakeover {
   void Look(OperatingSystem& os, const std::string& target, const std::string& extracted);
   // Makes the folder and everything below it the administrators', each folder before what lies
   // in it is listed, so that nothing can appear below a folder after it was judged; judges it
-  // all again as Look does, and throws when it is refused or cannot be protected. On a volume
-  // without ACLs only the look is made again.
-  void Protect(OperatingSystem& os);
+  // all again as Look does, and throws when it is refused or cannot be protected. The files of
+  // `replaced` (full paths) keep their security: they are set aside before anything runs, and a
+  // failed installation puts them back as they were. On a volume without ACLs only the look is
+  // made again.
+  void Protect(OperatingSystem& os, const std::vector<std::string>& replaced);
   // Whether the folder's volume keeps ACLs: where it does not, only held files are safe.
   bool KeepsAccessControl() const { return keeps_access_control_; }
   // The files below `below`, as Protect last saw them, that could run as code and that are not
@@ -61,7 +63,7 @@ class FolderTakeover {
 
   // Walks the tree top-down, judging each folder's entries as they are listed; with `protect`,
   // each entry is made the administrators' before it is listed or walked into.
-  void Walk(OperatingSystem& os, bool protect);
+  void Walk(OperatingSystem& os, bool protect, const std::vector<std::string>& replaced = {});
 };
 
 }  // namespace install

@@ -94,9 +94,9 @@ class OperatingSystem {
   // Everything below the folder (its path ending in '\'), walked without following links (names
   // not counted); throws when a folder cannot be listed.
   virtual std::vector<TreeEntry> ListTree(const std::string& folder) = 0;
-  // The entries of the folder itself (its path ending in '\'), not followed through links, each
-  // file's names counted; throws when the folder cannot be listed.
-  virtual std::vector<TreeEntry> ListFolder(const std::string& folder) = 0;
+  // The entries of the folder itself (its path ending in '\'), not followed through links, with
+  // `count_names` each file's names counted; throws when the folder cannot be listed.
+  virtual std::vector<TreeEntry> ListFolder(const std::string& folder, bool count_names) = 0;
   // True for any entry at the path, a link or a folder included.
   virtual bool EntryExists(const std::string& path) = 0;
   // Makes the folder the administrators': owner Administrators, and a protected DACL giving

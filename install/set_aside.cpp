@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/failure.h"
-#include "base/sorted_order.h"
 #include "install/catalogue.h"
 #include "install/entry_names.h"
 #include "install/failure_texts.h"
@@ -108,24 +107,20 @@ std::optional<std::string> SetAside::RecoverEndedRun(OperatingSystem& os) {
 void SetAside::Prepare(OperatingSystem& os, const std::vector<std::string>& files,
                        const std::vector<std::string>& folders,
                        const std::vector<std::string>& stray) {
-  const std::vector<TreeEntry> existing = os.ListTree(target_);
-  std::vector<std::string> folded;  // each existing entry's name as Windows compares it
-  for (const TreeEntry& entry : existing) {
+  std::vector<std::string> existing;
+  for (TreeEntry& entry : os.ListTree(target_)) {
     // What an earlier run set aside and was not put back would be mixed with this run's; its
     // empty folders and its list are used again.
     if (entry.path.starts_with(folder_) && !entry.folder && entry.path != folder_ + kNewEntriesFile)
       throw base::Failure(SetAsideLeftText(folder_));
-    folded.push_back(FoldedName(entry.path));
+    existing.push_back(std::move(entry.path));
   }
-  const std::vector<std::size_t> order = base::SortedOrder(
-      folded.size(), [&folded](std::size_t a, std::size_t b) { return folded[a] < folded[b]; });
+  const FoldedIndex index(existing);
   auto on_disk = [&](const std::string& path) -> const std::string* {
-    const std::string name = FoldedName(path);
-    auto found = std::lower_bound(
-        order.begin(), order.end(), name,
-        [&folded](std::size_t at, const std::string& wanted) { return folded[at] < wanted; });
-    return found != order.end() && folded[*found] == name ? &existing[*found].path : nullptr;
+    const std::optional<std::size_t> found = index.Find(path);
+    return found ? &existing[*found] : nullptr;
   };
+
   prepared_ = true;
   os.MakeDirectory(folder_);
   if (!os.DirectoryExists(folder_)) throw base::Failure(SetAsideFolderFailedText(folder_));

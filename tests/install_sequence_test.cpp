@@ -1115,21 +1115,28 @@ TEST(InstallSequence, HeldFileIsRefusedWhenTheLookForItFails) {
   w.ExpectStopped();
 }
 
-// What lies below an earlier installation is made the administrators' before anything is
-// extracted there: a file of another user's would keep its owner's rights over it.
+// What lies below an earlier installation and stays there is made the administrators' before
+// anything is extracted: a folder or file of another user's would keep its owner's rights over
+// it. The files the extraction replaces keep theirs: they are set aside before anything runs, and
+// a failed upgrade puts them back as they were.
 TEST(InstallSequence, EarlierTreeIsMadeTheAdministratorsBeforeTheExtraction) {
   Installation w;
   Earlier(w);
-  w.os.owners[X("客户端\\")] = install::FolderOwner::kSomeoneElse;
-  w.os.owners[kConfig] = install::FolderOwner::kSomeoneElse;
+  const std::string notes = X("客户端\\notes.txt");
+  w.os.files[notes] = "the users' notes";
+  for (const std::string& entry : {X("客户端\\"), notes, kConfig})
+    w.os.owners[entry] = install::FolderOwner::kSomeoneElse;
   w.Install();
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);
-  EXPECT_TRUE(w.os.owners.empty());
+  EXPECT_EQ(w.os.owners,
+            (std::map<std::string, install::FolderOwner>{
+                {T("previous\\duzozudiv\\客户端\\配置.ini"), install::FolderOwner::kSomeoneElse}}));
   const Paths& log = w.os.log;
-  for (const std::string& entry : {X("客户端\\"), kConfig})
+  for (const std::string& entry : {X("客户端\\"), notes})
     EXPECT_LT(std::find(log.begin(), log.end(), "protect-entry " + entry),
               std::find(log.begin(), log.end(), "write " + T("duzozudiv.7z")))
         << entry;
+  EXPECT_EQ(std::find(log.begin(), log.end(), "protect-entry " + kConfig), log.end());
 }
 
 TEST(InstallSequence, TreeThatCannotBeMadeTheAdministratorsIsGivenBack) {

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "base/decimal.h"
 #include "ui/main_window.h"
 
 namespace ui {
 namespace {
 
-std::string CountdownCaption(std::int32_t count) { return "同意(" + std::to_string(count) + ")"; }
+std::string CountdownCaption(std::int32_t count) {
+  return "同意(" + base::Decimal(static_cast<unsigned long>(count)) + ")";
+}
 
 }  // namespace
 

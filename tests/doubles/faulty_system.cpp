@@ -110,9 +110,10 @@ std::vector<install::TreeEntry> FaultySystem::ListTree(const std::string& folder
   return system_.ListTree(folder);
 }
 
-std::vector<install::TreeEntry> FaultySystem::ListFolder(const std::string& folder) {
+std::vector<install::TreeEntry> FaultySystem::ListFolder(const std::string& folder,
+                                                         bool count_names) {
   plan_.Enter("ListFolder", folder);
-  return system_.ListFolder(folder);
+  return system_.ListFolder(folder, count_names);
 }
 
 bool FaultySystem::EntryExists(const std::string& path) {

@@ -26,7 +26,7 @@ class FaultySystem final : public install::OperatingSystem {
   void MakeDirectory(const std::string& path) override;
   install::FolderFacts InspectFolder(const std::string& path) override;
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
-  std::vector<install::TreeEntry> ListFolder(const std::string& folder) override;
+  std::vector<install::TreeEntry> ListFolder(const std::string& folder, bool count_names) override;
   bool EntryExists(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
   void ProtectEntry(const install::TreeEntry& entry) override;

@@ -200,12 +200,14 @@ std::vector<install::TreeEntry> MemorySystem::ListTree(const std::string& folder
   return entries;
 }
 
-std::vector<install::TreeEntry> MemorySystem::ListFolder(const std::string& folder) {
+std::vector<install::TreeEntry> MemorySystem::ListFolder(const std::string& folder,
+                                                         bool count_names) {
   std::vector<install::TreeEntry> entries;
   for (install::TreeEntry& entry : ListTree(folder)) {
     const std::size_t slash = entry.path.find('\\', folder.size());
     if (slash != std::string::npos && slash + 1 != entry.path.size()) continue;
-    if (auto found = names.find(entry.path); found != names.end()) entry.names = found->second;
+    if (auto found = names.find(entry.path); count_names && found != names.end())
+      entry.names = found->second;
     entries.push_back(std::move(entry));
   }
   if (after_listing) after_listing(folder);

@@ -114,7 +114,7 @@ class MemorySystem : public install::OperatingSystem {
   install::FolderFacts InspectFolder(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
-  std::vector<install::TreeEntry> ListFolder(const std::string& folder) override;
+  std::vector<install::TreeEntry> ListFolder(const std::string& folder, bool count_names) override;
   void ProtectFolder(const std::string& path) override;
   void ProtectEntry(const install::TreeEntry& entry) override;
   std::unique_ptr<install::FolderHold> HoldFolder(const std::string& path) override;

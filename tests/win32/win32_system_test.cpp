@@ -312,7 +312,7 @@ TEST_F(Win32SystemTest, ListFolderCountsTheNamesOfEachFile) {
   ASSERT_TRUE(CreateHardLinkW(win32::Wide(folder_ / "tree\\linked.exe").c_str(),
                               win32::Wide(folder_ / "service.exe").c_str(), nullptr));
   std::vector<std::pair<std::string, std::uint32_t>> seen;
-  for (const install::TreeEntry& entry : os_.ListFolder(folder_ / "tree\\")) {
+  for (const install::TreeEntry& entry : os_.ListFolder(folder_ / "tree\\", true)) {
     EXPECT_FALSE(entry.link) << entry.path;
     seen.emplace_back(entry.path.substr((folder_ / "tree\\").size()), entry.names);
   }

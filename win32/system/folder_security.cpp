@@ -12,12 +12,6 @@
 namespace win32 {
 namespace {
 
-// What a folder and a file below it inherit from it ("ID": inherited), nothing of their own;
-// "AI": inheritance on, so that giving the folder back passes the disk's entries on to them.
-constexpr wchar_t kInheritingFolder[] =
-    L"O:BAD:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;0x1200a9;;;BU)";
-constexpr wchar_t kInheritingFile[] = L"O:BAD:AI(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)";
-
 // The folder itself, never what a reparse point leads to; null when there is nothing there.
 FileHandle OpenFolder(const std::string& path, DWORD access, DWORD sharing) {
   return OpenEntry(path, access, sharing, FILE_FLAG_BACKUP_SEMANTICS);
@@ -111,16 +105,17 @@ void Win32System::ProtectEntry(const install::TreeEntry& entry) {
                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   if (!handle) ThrowSystemError("无法设置 ", entry.path, " 的权限", GetLastError());
   FILE_ATTRIBUTE_TAG_INFO tag{};
-  BY_HANDLE_FILE_INFORMATION information;
+  FILE_STANDARD_INFO information;
   if (!GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) ||
-      !GetFileInformationByHandle(handle.get(), &information))
+      !GetFileInformationByHandleEx(handle.get(), FileStandardInfo, &information,
+                                    sizeof information))
     ThrowSystemError("无法检查 ", entry.path, "", GetLastError());
   if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
       install::LeadsElsewhere(tag.ReparseTag))
     Fail(AboutPath("", entry.path, " 是指向别处的链接（重解析点），安装程序不会使用它"));
-  if (!entry.folder && information.nNumberOfLinks > 1)
+  if (!entry.folder && information.NumberOfLinks > 1)
     Fail(AboutPath("", entry.path, " 还有别的名字（硬链接），安装程序不会改动它"));
-  const ProtectedFolderSecurity security(entry.folder ? kInheritingFolder : kInheritingFile);
+  const ProtectedFolderSecurity& security = entry.folder ? inheriting_folder_ : inheriting_file_;
   const DWORD code = SetSecurityInfo(handle.get(), SE_FILE_OBJECT,
                                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
                                          UNPROTECTED_DACL_SECURITY_INFORMATION,

@@ -136,10 +136,13 @@ std::uint32_t NamesOf(const std::string& path) {
   // Attributes alone may be read whatever other programs share.
   const FileHandle file = OpenEntry(path, FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!file || !GetFileInformationByHandle(file.get(), &information))
+  // The standard facts alone: asking for all of them also asks the volume, which under Wine costs
+  // more than opening the file.
+  FILE_STANDARD_INFO information;
+  if (!file ||
+      !GetFileInformationByHandleEx(file.get(), FileStandardInfo, &information, sizeof information))
     ThrowSystemError("无法检查文件 ", path, "", GetLastError());
-  return information.nNumberOfLinks;
+  return information.NumberOfLinks;
 }
 
 // The entries of one folder, appended to `entries`; with `count_names`, each file's names are
@@ -185,9 +188,10 @@ std::vector<install::TreeEntry> Win32System::ListTree(const std::string& folder)
   return entries;
 }
 
-std::vector<install::TreeEntry> Win32System::ListFolder(const std::string& folder) {
+std::vector<install::TreeEntry> Win32System::ListFolder(const std::string& folder,
+                                                        bool count_names) {
   std::vector<install::TreeEntry> entries;
-  ListOneFolder(folder, true, entries);
+  ListOneFolder(folder, count_names, entries);
   return entries;
 }
 

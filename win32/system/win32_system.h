@@ -8,6 +8,7 @@
 
 #include "install/operating_system.h"
 #include "win32/system/handle.h"
+#include "win32/system/protected_folder_security.h"
 
 namespace win32 {
 
@@ -25,7 +26,7 @@ class Win32System : public install::OperatingSystem {
   void MakeDirectory(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
   std::vector<install::TreeEntry> ListTree(const std::string& folder) override;
-  std::vector<install::TreeEntry> ListFolder(const std::string& folder) override;
+  std::vector<install::TreeEntry> ListFolder(const std::string& folder, bool count_names) override;
   // The folder's security, in folder_security.cpp.
   install::FolderFacts InspectFolder(const std::string& path) override;
   void ProtectFolder(const std::string& path) override;
@@ -66,6 +67,13 @@ class Win32System : public install::OperatingSystem {
   // made with the one allocation function the program already has.
   struct ReadBuffer;
   std::unique_ptr<ReadBuffer> read_buffer_;
+  // What a folder and a file below a protected folder get ("ID": inherited), nothing of their
+  // own; "AI": inheritance on, so that giving the folder back passes the disk's entries on to
+  // them. Made once, for a walk of thousands of entries.
+  ProtectedFolderSecurity inheriting_folder_{
+      L"O:BAD:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;0x1200a9;;;BU)"};
+  ProtectedFolderSecurity inheriting_file_{
+      L"O:BAD:AI(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)"};
   // The whole file from where the handle stands; nothing when a read fails.
   std::optional<install::FileDigest> ReadAll(HANDLE file);
 };

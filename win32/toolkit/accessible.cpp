@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/decimal.h"
 #include "win32/system/text.h"
 
 namespace win32 {
@@ -335,7 +336,7 @@ void NotifyChange(DWORD event, HWND window, long child) {
 std::string PercentText(int position, int max) {
   // Positions are thousandths: the product fits an int.
   const int percent = max > 0 ? position * 100 / max : 0;
-  return std::to_string(percent) + "%";
+  return base::Decimal(static_cast<unsigned long>(percent)) + "%";
 }
 
 }  // namespace win32
