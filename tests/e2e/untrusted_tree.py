@@ -6,16 +6,19 @@ that the payload does not hold is moved out of the extracted folder before the a
 starts, and the user is told where it went."""
 
 import contextlib
+import ctypes
+import multiprocessing
 import os
 import pathlib
+import select
 import signal
-import threading
 import time
 
 from installer_user import (CLOSE, Run, applications, end_application, expect, expect_installed,
                             target)
 from linked_folders import REFUSAL
-from upgrade_failures import Earlier, extraction_programs, file_facts, helper, pid_of
+from upgrade_failures import (EXTRACTION_PROGRAMS, Earlier, extraction_programs, file_facts, helper,
+                              pid_of, programs)
 from wine_harness import wait_until
 
 # Below the target folder: what the extraction runs, held until it has ended, and the scripts
@@ -23,6 +26,7 @@ from wine_harness import wait_until
 EXTRACTION_FILES = ("7z.exe", "7z.dll", "un7zip_duzozudiv.bat")
 LATER_SCRIPTS = ("duzozudiv\\un7zip_qelsystemii.bat", "install.bat")
 SHARING_VIOLATION = 32
+IN_CREATE = 0x100
 # A file of the drive that nothing holds: the opens that the held files refuse succeed there.
 UNHELD = "d:\\unheld.txt"
 
@@ -66,24 +70,62 @@ def expect_held(seen, names, when):
     expect(not wrong, f"{when}, not held shut: {wrong}")
 
 
-def stop_when_written(pid, path):
-    """Stops the process (SIGSTOP) as soon as the file appears, looking every half millisecond;
-    returns the thread, which ends by then or after 60 s, and the list that receives the
-    moment of the stop."""
-    stopped = []
+def _stop_at_creation(pid, folder, name, stopped):
+    """The body of stop_at_creation's process."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    descriptor = libc.inotify_init()
+    end = time.monotonic() + 60
+    # The installer makes the folder once Install is pressed, well before the file.
+    while not folder.exists():
+        if time.monotonic() > end:
+            return
+        time.sleep(0.001)
+    if libc.inotify_add_watch(descriptor, bytes(folder), IN_CREATE) < 0:
+        return
+    while not (folder / name).exists():
+        if not select.select([descriptor], [], [], max(0.0, end - time.monotonic()))[0]:
+            return
+        os.read(descriptor, 4096)
+    os.kill(pid, signal.SIGSTOP)
+    stopped.value = time.monotonic()
 
-    def watch():
-        end = time.monotonic() + 60
-        while not path.exists():
-            if time.monotonic() > end:
-                return
-            time.sleep(0.0005)
-        os.kill(pid, signal.SIGSTOP)
-        stopped.append(time.monotonic())
 
-    thread = threading.Thread(target=watch, daemon=True)
-    thread.start()
-    return thread, stopped
+def stop_at_creation(pid, folder, name):
+    """Stops the process (SIGSTOP) the moment the file is created in the folder, as the kernel
+    tells it (inotify), from a process of its own that nothing in this one delays. Returns that
+    process, which ends by then or after 60 s, and the value that receives the moment of the
+    stop (0 until then)."""
+    context = multiprocessing.get_context("fork")
+    stopped = context.Value("d", 0.0)
+    process = context.Process(target=_stop_at_creation, args=(pid, folder, name, stopped),
+                              daemon=True)
+    process.start()
+    return process, stopped
+
+
+def holders(pids, paths):
+    """Those of the processes that have one of the files open or mapped, as the kernel shows it;
+    told by device and inode, which read the same from outside the chroot."""
+    wanted = set()
+    for path in paths:
+        facts = path.stat()
+        wanted.add((os.major(facts.st_dev), os.minor(facts.st_dev), facts.st_ino))
+    found = []
+    for pid in pids:
+        used = set()
+        with contextlib.suppress(OSError):
+            for descriptor in os.listdir(f"/proc/{pid}/fd"):
+                with contextlib.suppress(OSError):
+                    facts = os.stat(f"/proc/{pid}/fd/{descriptor}")
+                    used.add((os.major(facts.st_dev), os.minor(facts.st_dev), facts.st_ino))
+            with open(f"/proc/{pid}/maps") as maps:
+                for line in maps:
+                    fields = line.split()
+                    major, minor = fields[3].split(":")
+                    used.add((int(major, 16), int(minor, 16), int(fields[4])))
+        if used & wanted:
+            found.append(pid)
+    return found
 
 
 def case_held_shut(args):
@@ -99,22 +141,30 @@ def case_held_shut(args):
         run.machine.path(UNHELD).write_bytes(b"nothing holds this file\r\n")
         installer = pid_of(run.machine, "installer.exe")
         expect(installer, "the installer's process was not found")
-        watcher, stopped = stop_when_written(installer, t / EXTRACTION_FILES[-1])
+        stopper, stopped = stop_at_creation(installer, t, EXTRACTION_FILES[-1])
+        started = []
         try:
             run.install()
-            watcher.join(60)
-            expect(stopped, "the extraction script was never written")
-            running = extraction_programs(run.machine)
-            print(f"the installer stopped {stopped[0] - run.pressed:.2f} s after Install as "
-                  f"the extraction script appeared; running then: {running or 'nothing'}")
+            stopper.join(60)
+            expect(stopped.value, "the extraction script was never written")
+            # What the installer may have started by then is stopped too: the extraction's own
+            # programs hold what they run, and only the installer's hold is looked at.
+            started = [pid for pid, _ in programs(run.machine, EXTRACTION_PROGRAMS)]
+            for pid in started:
+                os.kill(pid, signal.SIGSTOP)
+            print(f"the installer stopped {stopped.value - run.pressed:.2f} s after Install as "
+                  f"the extraction script appeared; started by then: "
+                  f"{extraction_programs(run.machine) or 'nothing'}")
+            early = holders(started, [t / name for name in EXTRACTION_FILES])
             seen = open_for_change(run, [f"d:\\duzozudiv\\{name}" for name in EXTRACTION_FILES]
                                    + [UNHELD])
         finally:
-            os.kill(installer, signal.SIGCONT)
+            for pid in [installer, *started]:
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGCONT)
         expect(not any(seen[UNHELD, access] for access in ("write", "delete")),
                f"a file that nothing holds did not open: {seen}")
-        # The extraction's own programs hold what they run: only the installer may have.
-        expect(not running, f"the extraction had started when the installer stopped: {running}")
+        expect(not early, f"the extraction's programs {early} already had the files open")
         expect_held(seen, EXTRACTION_FILES, "as the extraction script was written")
 
         wait_until((t / LATER_SCRIPTS[-1]).exists, 60, "the launcher to be written")
