@@ -32,8 +32,8 @@ bool FolderTakeover::Make(OperatingSystem& os, const std::string& target) {
   return os.DirectoryExists(target);
 }
 
-// Every refusal comes from this look, before any owner or security is changed: a refused
-// folder is left as it was found.
+// Every refusal comes from this look, before any owner or security is changed, unless something
+// changed the folder in between: a refused folder is left as it was found.
 void FolderTakeover::Look(OperatingSystem& os, const std::string& target,
                           const std::string& extracted) {
   target_ = target;
@@ -70,8 +70,8 @@ void FolderTakeover::Walk(OperatingSystem& os, bool protect,
   tree_.clear();
   std::string folder = target_;
   for (std::size_t next = 0;; ++next) {
-    // Protecting an entry checks its names through its own handle: counting them again would
-    // only cost time.
+    // Names are counted by the look: protecting an entry checks them again through its own
+    // handle, and an entry left unprotected is only ever renamed.
     std::vector<TreeEntry> listed = os.ListFolder(folder, !protect);
     Refuse(target_, JudgeTree(target_, listed));
     for (TreeEntry& entry : listed) {

@@ -10,6 +10,7 @@
 #include "install/set_aside.h"
 #include "tests/doubles/code_page_936.h"
 #include "tests/doubles/test_archive.h"
+#include "tests/install_paths.h"
 #include "tests/test_window.h"
 
 namespace {
@@ -17,10 +18,10 @@ namespace {
 using Paths = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 
-constexpr char kTarget[] = "d:\\duzozudiv\\";
-constexpr char kExtracted[] = "d:\\duzozudiv\\duzozudiv\\";
-std::string T(const std::string& file) { return kTarget + file; }
-std::string X(const std::string& file) { return kExtracted + file; }
+using doubles::kExtracted;
+using doubles::kTarget;
+using doubles::T;
+using doubles::X;
 std::string Aside(const std::string& path) {
   return T(install::kSetAsideFolder) + path.substr(std::strlen(kTarget));
 }

@@ -14,6 +14,7 @@
 #include "install/failure_texts.h"
 #include "tests/doubles/code_page_936.h"
 #include "tests/doubles/test_archive.h"
+#include "tests/install_paths.h"
 #include "tests/test_window.h"
 #include "ui/main_window.h"
 
@@ -23,10 +24,10 @@ using doubles::Fault;
 using doubles::FaultPlan;
 using Paths = std::vector<std::string>;
 
-constexpr char kTarget[] = "d:\\duzozudiv\\";
-constexpr char kExtracted[] = "d:\\duzozudiv\\duzozudiv\\";
-std::string T(const std::string& file) { return kTarget + file; }
-std::string X(const std::string& file) { return kExtracted + file; }
+using doubles::kExtracted;
+using doubles::kTarget;
+using doubles::T;
+using doubles::X;
 
 const std::string kMainProgram = "澄岚汽车用品销售工作系统.exe";
 

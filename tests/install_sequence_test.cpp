@@ -10,17 +10,17 @@
 #include "install/installation.h"
 #include "tests/doubles/code_page_936.h"
 #include "tests/doubles/test_archive.h"
+#include "tests/install_paths.h"
 #include "tests/test_window.h"
 
 namespace {
 
 using Paths = std::vector<std::string>;
 
-constexpr char kTarget[] = "d:\\duzozudiv\\";
-constexpr char kExtracted[] = "d:\\duzozudiv\\duzozudiv\\";
-
-std::string T(const std::string& file) { return kTarget + file; }
-std::string X(const std::string& file) { return kExtracted + file; }
+using doubles::kExtracted;
+using doubles::kTarget;
+using doubles::T;
+using doubles::X;
 
 // A machine with drives C and D, the program file's resources, and a window ready to install.
 struct Installation : doubles::TestWindow {

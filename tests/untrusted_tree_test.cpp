@@ -11,6 +11,7 @@
 #include "install/catalogue.h"
 #include "install/failure_texts.h"
 #include "install/set_aside.h"
+#include "tests/install_paths.h"
 #include "tests/test_window.h"
 #include "ui/main_window.h"
 
@@ -18,10 +19,10 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-constexpr char kTarget[] = "d:\\duzozudiv\\";
-constexpr char kExtracted[] = "d:\\duzozudiv\\duzozudiv\\";
-std::string T(const std::string& file) { return kTarget + file; }
-std::string X(const std::string& file) { return kExtracted + file; }
+using doubles::kExtracted;
+using doubles::kTarget;
+using doubles::T;
+using doubles::X;
 
 const std::string kMainProgram = X("澄岚汽车用品销售工作系统.exe");
 const std::string kConfig = X("客户端\\配置.ini");
