@@ -27,6 +27,7 @@ from installer_user import (AGREE, AGREE_FACE, APP, AWAY, BOX, BOX_REGION, CLOSE
                             payload_files, target)
 from linked_folders import case_linked_folder
 from spliced_programs import damaged_copy, last_deflated_entry, spliced_copy
+from untrusted_tree import case_hard_linked, case_held_shut, case_stray_code
 from upgrade_failures import (case_damaged_download, case_disk_filled, case_hung_archiver,
                               case_killed)
 from wine_harness import Failure, hex_colour, near, wait_until
@@ -729,6 +730,9 @@ CASES = {
     "responsive": case_responsive,
     "read-only": case_read_only,
     "planted-command": case_planted_command,
+    "held-shut": case_held_shut,
+    "hard-linked": case_hard_linked,
+    "stray-code": case_stray_code,
     "progress": case_progress,
     "accessible": case_accessible,
 }
