@@ -144,10 +144,10 @@ class OperatingSystem {
   // anything else keeps it from being replaced (a folder where the file belongs, access denied).
   virtual bool CanReplace(const std::string& path) = 0;
   // Holds the file itself (never what a link leads to) as FileHold does, and checks through the
-  // hold that it still has the bytes expected; throws, naming the file, when it cannot be held or
-  // its bytes differ.
-  virtual std::unique_ptr<FileHold> HoldShut(const std::string& path,
-                                             const FileDigest& expected) = 0;
+  // hold that it has exactly `bytes`, or, where the caller has no bytes (a view of none), the
+  // size and CRC-32 of `digest`; throws, naming the file, when it cannot be held or differs.
+  virtual std::unique_ptr<FileHold> HoldShut(const std::string& path, std::string_view bytes,
+                                             const FileDigest& digest) = 0;
   // The programs that hold any of the files open, by the names the system gives them; empty
   // when it cannot say.
   virtual std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) = 0;

@@ -201,7 +201,10 @@ TEST(InstallSequence, WrittenFilesHoldTheResourcesAndEachIsReleasedAtOnce) {
   for (const char* name : {"DUZOZUDIV", "7Z", "7ZEXE", "DINSTALL"}) {
     auto release = std::find(log.rbegin(), log.rend(), std::string("release ") + name);
     ASSERT_NE(release, log.rend()) << name;
-    EXPECT_EQ((release + 1)->rfind("write ", 0), 0u) << name << " held after its file";
+    auto before = release + 1;  // a hold of the file written is no use of the resource
+    while (before != log.rend() && before->rfind("hold", 0) == 0) ++before;
+    ASSERT_NE(before, log.rend()) << name;
+    EXPECT_EQ(before->rfind("write ", 0), 0u) << name << " held after its file";
   }
   // Deletions that fail are ignored: the files stay and the installation still succeeds.
   EXPECT_EQ(w["BCButton1"].caption, ui::kInstalledText);

@@ -212,9 +212,10 @@ void FaultySystem::Wait(std::uint32_t milliseconds, install::Process* process,
 }
 
 std::unique_ptr<install::FileHold> FaultySystem::HoldShut(const std::string& path,
+                                                          std::string_view bytes,
                                                           const install::FileDigest& expected) {
   plan_.Enter("HoldShut", path);
-  return system_.HoldShut(path, expected);
+  return system_.HoldShut(path, bytes, expected);
 }
 
 bool FaultySystem::CanReplace(const std::string& path) {

@@ -265,12 +265,15 @@ class MemoryFileHold : public install::FileHold {
 }  // namespace
 
 std::unique_ptr<install::FileHold> MemorySystem::HoldShut(const std::string& path,
+                                                          std::string_view bytes,
                                                           const install::FileDigest& expected) {
   const auto file = files.find(path);
   if (file == files.end() || links.contains(path))
     throw base::Failure("无法打开文件 \"" + path + "\"：系统找不到指定的文件。");
-  if (file->second.size() != expected.size || install::Crc32(file->second) != expected.crc32)
-    throw base::Failure("文件 \"" + path + "\" 被改动了");
+  const bool right = bytes.data() ? file->second == bytes
+                                  : file->second.size() == expected.size &&
+                                        install::Crc32(file->second) == expected.crc32;
+  if (!right) throw base::Failure("文件 \"" + path + "\" 被改动了");
   log.push_back("hold-shut " + path);
   return std::make_unique<MemoryFileHold>(*this, path);
 }

@@ -130,7 +130,7 @@ class MemorySystem : public install::OperatingSystem {
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
   bool CanReplace(const std::string& path) override;
-  std::unique_ptr<install::FileHold> HoldShut(const std::string& path,
+  std::unique_ptr<install::FileHold> HoldShut(const std::string& path, std::string_view bytes,
                                               const install::FileDigest& expected) override;
   std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
   std::optional<install::DiskSpace> SpaceOn(const std::string& disk_root) override;

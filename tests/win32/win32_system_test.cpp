@@ -336,9 +336,15 @@ TEST_F(Win32SystemTest, HeldShutFileCanOnlyBeRead) {
   MakeFile("script.bat", bytes);
   const std::string path = folder_ / "script.bat";
   const install::FileDigest digest{bytes.size(), install::Crc32(bytes)};
-  EXPECT_TRUE(Failure([&] { os_.HoldShut(path, {digest.size, digest.crc32 ^ 1}); }));
-  EXPECT_TRUE(Failure([&] { os_.HoldShut(folder_ / "absent.bat", digest); }));
-  std::unique_ptr<install::FileHold> hold = os_.HoldShut(path, digest);
+  // Checked byte for byte, or by size and checksum where the bytes are not at hand.
+  std::string other = bytes;
+  other[0] = 'e';
+  EXPECT_TRUE(Failure([&] { os_.HoldShut(path, other, {}); }));
+  EXPECT_TRUE(Failure([&] { os_.HoldShut(path, bytes + "x", {}); }));
+  EXPECT_TRUE(Failure([&] { os_.HoldShut(path, {}, {digest.size, digest.crc32 ^ 1}); }));
+  EXPECT_TRUE(Failure([&] { os_.HoldShut(folder_ / "absent.bat", bytes, {}); }));
+  EXPECT_NO_THROW(os_.HoldShut(path, {}, digest));
+  std::unique_ptr<install::FileHold> hold = os_.HoldShut(path, bytes, {});
   const auto opens = [&](DWORD access, DWORD sharing) {
     return bool(win32::FileHandle(CreateFileW(win32::Wide(path).c_str(), access, sharing, nullptr,
                                               OPEN_EXISTING, 0, nullptr)));

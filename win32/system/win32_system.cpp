@@ -3,6 +3,7 @@
 #include <restartmanager.h>
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "base/failure.h"
@@ -266,15 +267,18 @@ class HeldFile : public install::FileHold {
 }  // namespace
 
 std::unique_ptr<install::FileHold> Win32System::HoldShut(const std::string& path,
+                                                         std::string_view bytes,
                                                          const install::FileDigest& expected) {
   // Sharing reading only: the command interpreter and the loader still read and map it, and
   // nobody can write, rename or delete it, on any file system.
   FileHandle file = OpenEntry(path, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
   if (!file) ThrowSystemError("无法打开文件 ", path, "", GetLastError());
   // Found right through the hold: what was written may have been changed before it was held.
-  const std::optional<install::FileDigest> digest = ReadAll(file.get());
+  const std::optional<install::FileDigest> digest = ReadAll(file.get(), bytes);
   if (!digest) ThrowSystemError("无法读取文件 ", path, "", GetLastError());
-  if (digest->size != expected.size || digest->crc32 != expected.crc32)
+  const install::FileDigest wanted =
+      bytes.data() ? install::FileDigest{bytes.size(), digest->crc32} : expected;
+  if (digest->size != wanted.size || digest->crc32 != wanted.crc32)
     Fail(AboutPath("文件 ", path,
                    " 在安装过程中被其他程序改动了。请关闭其他程序后，再重新运行安装程序。"));
   return std::make_unique<HeldFile>(std::move(file));
@@ -359,13 +363,17 @@ std::optional<install::FileDigest> Win32System::ReadDigest(const std::string& pa
   return ReadAll(file.get());
 }
 
-std::optional<install::FileDigest> Win32System::ReadAll(HANDLE file) {
+std::optional<install::FileDigest> Win32System::ReadAll(HANDLE file, std::string_view same) {
   if (!read_buffer_) read_buffer_.reset(new ReadBuffer);
   install::FileDigest digest;
   while (true) {
     DWORD read = 0;
     if (!::ReadFile(file, read_buffer_->bytes, kReadPiece, &read, nullptr)) return std::nullopt;
     if (read == 0) return digest;
+    // Compared as read: other bytes give the digest of an empty file.
+    if (same.data() && (digest.size + read > same.size() ||
+                        std::memcmp(same.data() + digest.size, read_buffer_->bytes, read) != 0))
+      return install::FileDigest{};
     digest.size += read;
     digest.crc32 = install::Crc32(std::string_view(read_buffer_->bytes, read), digest.crc32);
   }

@@ -44,7 +44,7 @@ class Win32System : public install::OperatingSystem {
   void Wait(std::uint32_t milliseconds, install::Process* process,
             install::FolderWatch* watch) override;
   bool CanReplace(const std::string& path) override;
-  std::unique_ptr<install::FileHold> HoldShut(const std::string& path,
+  std::unique_ptr<install::FileHold> HoldShut(const std::string& path, std::string_view bytes,
                                               const install::FileDigest& expected) override;
   // Asks the Restart Manager, loaded from the system folder only when needed.
   std::vector<std::string> ProgramsUsing(const std::vector<std::string>& paths) override;
@@ -74,8 +74,9 @@ class Win32System : public install::OperatingSystem {
       L"O:BAD:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;0x1200a9;;;BU)"};
   ProtectedFolderSecurity inheriting_file_{
       L"O:BAD:AI(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)"};
-  // The whole file from where the handle stands; nothing when a read fails.
-  std::optional<install::FileDigest> ReadAll(HANDLE file);
+  // The whole file from where the handle stands; nothing when a read fails. With `same` (a view of
+  // some bytes), a file of other bytes gives the digest of an empty one.
+  std::optional<install::FileDigest> ReadAll(HANDLE file, std::string_view same = {});
 };
 
 }  // namespace win32
