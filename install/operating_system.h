@@ -145,7 +145,8 @@ class OperatingSystem {
   virtual bool CanReplace(const std::string& path) = 0;
   // Holds the file itself (never what a link leads to) as FileHold does, and checks through the
   // hold that it has exactly `bytes`, or, where the caller has no bytes (a view of none), the
-  // size and CRC-32 of `digest`; throws, naming the file, when it cannot be held or differs.
+  // size and CRC-32 of `digest`. Nothing when the file is not there (taken away, say); throws,
+  // naming the file, when it cannot be held or differs.
   virtual std::unique_ptr<FileHold> HoldShut(const std::string& path, std::string_view bytes,
                                              const FileDigest& digest) = 0;
   // The programs that hold any of the files open, by the names the system gives them; empty

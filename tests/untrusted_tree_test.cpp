@@ -169,6 +169,20 @@ TEST(UntrustedTree, FileChangedBeforeItIsHeldStopsTheInstallation) {
   }
 }
 
+// A file taken away as soon as it is written (by a security program, say) cannot be held: it is
+// told as taken away, as before the extraction starts, not as a file that cannot be opened.
+TEST(UntrustedTree, ArchiveProgramTakenAwayBeforeItIsHeldIsToldAsRemoved) {
+  Upgrade w;
+  w.os.after_write = [&](const std::string& path) {
+    if (path == T("7z.exe")) w.os.files.erase(path);
+  };
+  w.Install();
+  EXPECT_EQ(w.toolkit.messages,
+            Paths{install::ExtractionFailedText(install::ArchiveProgramRemovedCause("7z.exe")) +
+                  "\n" + install::kEarlierRestoredText});
+  EXPECT_EQ(w.Logged("open " + kScript), w.os.log.size());
+}
+
 // Only another program's hold is "in use"; anything else is named as it is, before any
 // security is changed.
 TEST(UntrustedTree, FileThatCannotBeReplacedForAnotherCauseIsNamedAsItIs) {

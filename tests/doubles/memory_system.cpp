@@ -268,8 +268,8 @@ std::unique_ptr<install::FileHold> MemorySystem::HoldShut(const std::string& pat
                                                           std::string_view bytes,
                                                           const install::FileDigest& expected) {
   const auto file = files.find(path);
-  if (file == files.end() || links.contains(path))
-    throw base::Failure("无法打开文件 \"" + path + "\"：系统找不到指定的文件。");
+  if (links.contains(path)) throw base::Failure("无法打开文件 \"" + path + "\"：拒绝访问。");
+  if (file == files.end()) return nullptr;
   const bool right = bytes.data() ? file->second == bytes
                                   : file->second.size() == expected.size &&
                                         install::Crc32(file->second) == expected.crc32;

@@ -342,7 +342,7 @@ TEST_F(Win32SystemTest, HeldShutFileCanOnlyBeRead) {
   EXPECT_TRUE(Failure([&] { os_.HoldShut(path, other, {}); }));
   EXPECT_TRUE(Failure([&] { os_.HoldShut(path, bytes + "x", {}); }));
   EXPECT_TRUE(Failure([&] { os_.HoldShut(path, {}, {digest.size, digest.crc32 ^ 1}); }));
-  EXPECT_TRUE(Failure([&] { os_.HoldShut(folder_ / "absent.bat", bytes, {}); }));
+  EXPECT_EQ(os_.HoldShut(folder_ / "absent.bat", bytes, {}), nullptr);
   EXPECT_NO_THROW(os_.HoldShut(path, {}, digest));
   std::unique_ptr<install::FileHold> hold = os_.HoldShut(path, bytes, {});
   const auto opens = [&](DWORD access, DWORD sharing) {

@@ -272,7 +272,11 @@ std::unique_ptr<install::FileHold> Win32System::HoldShut(const std::string& path
   // Sharing reading only: the command interpreter and the loader still read and map it, and
   // nobody can write, rename or delete it, on any file system.
   FileHandle file = OpenEntry(path, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
-  if (!file) ThrowSystemError("无法打开文件 ", path, "", GetLastError());
+  if (!file) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return nullptr;
+    ThrowSystemError("无法打开文件 ", path, "", code);
+  }
   // Found right through the hold: what was written may have been changed before it was held.
   const std::optional<install::FileDigest> digest = ReadAll(file.get(), bytes);
   if (!digest) ThrowSystemError("无法读取文件 ", path, "", GetLastError());
