@@ -82,6 +82,11 @@ TEST(UntrustedTree, StrayCodeIsMovedWhereNothingRunsItAndKept) {
   w.os.files[stray] = "MZ planted";
   w.os.files[nested] = "MZ plug-in";
   w.os.files[data] = "the users' accounts";
+  // Told as a failure would be: once the temporary files are gone and Close can be used.
+  w.toolkit.on_message = [&](const std::string&) {
+    EXPECT_FALSE(w.os.files.contains(T("7z.exe")));
+    EXPECT_TRUE(w["btnClose"].enabled);
+  };
   w.Install();
   EXPECT_TRUE(w.Installed());
   EXPECT_FALSE(w.os.files.contains(stray));
