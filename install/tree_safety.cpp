@@ -1,6 +1,7 @@
 #include "install/tree_safety.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/ascii.h"
 #include "install/entry_names.h"
@@ -53,16 +54,13 @@ FolderVerdict JudgeTree(const std::string& target, const std::vector<TreeEntry>&
 std::vector<std::string> StrayCode(const std::vector<TreeEntry>& entries,
                                    const std::vector<std::string>& kept, const std::string& below) {
   std::vector<std::string> stray;
-  // Few entries are code: only theirs are compared, as Windows compares names.
-  std::vector<std::string> folded;
+  std::optional<FoldedIndex> known;  // made for the first code file: most trees have few
   for (const TreeEntry& entry : entries) {
     if (entry.folder || entry.link || !entry.path.starts_with(below) ||
         !CouldRunAsCode(LastPart(entry.path)))
       continue;
-    if (folded.empty())
-      for (const std::string& path : kept) folded.push_back(FoldedName(path));
-    if (std::find(folded.begin(), folded.end(), FoldedName(entry.path)) == folded.end())
-      stray.push_back(entry.path);
+    if (!known) known.emplace(kept);
+    if (!known->Find(entry.path)) stray.push_back(entry.path);
   }
   return stray;
 }
