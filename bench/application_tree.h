@@ -11,6 +11,7 @@
 
 #include "install/crc32.h"
 #include "install/payload_catalogue.h"
+#include "install/payload_placement.h"
 #include "win32/system/win32_system.h"
 
 namespace bench {
@@ -40,6 +41,16 @@ inline std::vector<install::PayloadFile> MakeApplicationTree(win32::Win32System&
     catalogue.push_back({stored, static_cast<std::uint32_t>(data.size()), install::Crc32(data)});
   }
   return catalogue;
+}
+
+// Makes the target folder and the tree in it, and places its files as the installer does.
+inline install::PayloadPlacement PlaceApplicationTree(win32::Win32System& os,
+                                                      const std::string& target,
+                                                      const wchar_t* files, const wchar_t* bytes) {
+  os.MakeDirectory(target);
+  return install::PlacePayload(
+      {MakeApplicationTree(os, target, static_cast<std::size_t>(_wtoi(files)), _wtoi64(bytes)), {}},
+      target, os);
 }
 
 }  // namespace bench

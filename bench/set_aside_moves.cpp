@@ -25,12 +25,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<double> aside, back;
   install::PayloadPlacement placement;
   try {
-    os.MakeDirectory(target);
-    placement = install::PlacePayload(
-        {bench::MakeApplicationTree(os, target, static_cast<std::size_t>(_wtoi(argv[2])),
-                                    _wtoi64(argv[3])),
-         {}},
-        target, os);
+    placement = bench::PlaceApplicationTree(os, target, argv[2], argv[3]);
     std::vector<std::string> replaced;
     for (const install::PlacedFile& file : placement.files) replaced.push_back(file.path);
     for (int round = 0; round < rounds; ++round) {

@@ -25,12 +25,8 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<double> look, protect;
   std::vector<std::string> replaced;
   try {
-    os.MakeDirectory(target);
-    const install::PayloadPlacement placement = install::PlacePayload(
-        {bench::MakeApplicationTree(os, target, static_cast<std::size_t>(_wtoi(argv[2])),
-                                    _wtoi64(argv[3])),
-         {}},
-        target, os);
+    const install::PayloadPlacement placement =
+        bench::PlaceApplicationTree(os, target, argv[2], argv[3]);
     for (const install::PlacedFile& file : placement.files) replaced.push_back(file.path);
     for (int round = 0; round < rounds; ++round) {
       install::FolderTakeover takeover;

@@ -1,6 +1,5 @@
 #include "install/tree_safety.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "base/ascii.h"

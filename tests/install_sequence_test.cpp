@@ -1145,7 +1145,7 @@ TEST(InstallSequence, EarlierTreeIsMadeTheAdministratorsBeforeTheExtraction) {
 TEST(InstallSequence, TreeThatCannotBeMadeTheAdministratorsIsGivenBack) {
   Installation w;
   Earlier(w);
-  w.os.protect_tree_fails_at = X("客户端\\");
+  w.os.protect_entry_fails_at = X("客户端\\");
   w.Install();
   EXPECT_EQ(w.toolkit.messages,
             Paths{"无法设置 \"d:\\duzozudiv\\duzozudiv\\客户端\\\" 的权限：拒绝访问。"});

@@ -216,7 +216,7 @@ std::vector<install::TreeEntry> MemorySystem::ListFolder(const std::string& fold
 
 // The entry becomes the Administrators', checked through the handle it is set through.
 void MemorySystem::ProtectEntry(const install::TreeEntry& entry) {
-  if (entry.path == protect_tree_fails_at || links.contains(entry.path) ||
+  if (entry.path == protect_entry_fails_at || links.contains(entry.path) ||
       names.contains(entry.path))
     throw base::Failure("无法设置 \"" + entry.path + "\" 的权限：拒绝访问。");
   log.push_back("protect-entry " + entry.path);

@@ -83,7 +83,7 @@ class MemorySystem : public install::OperatingSystem {
   std::function<void()> before_mkdir;   // someone acting just before a folder is created
   std::function<void(const std::string&)> after_write;  // someone acting once a file is written
   bool protect_fails = false;
-  std::string protect_tree_fails_at;                      // the entry whose security cannot be set
+  std::string protect_entry_fails_at;                     // the entry whose security cannot be set
   std::function<void(const std::string&)> after_listing;  // someone acting once a folder is listed
   std::set<std::string> held_folders;                     // held open now
   bool restore_fails = false;
